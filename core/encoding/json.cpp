@@ -185,7 +185,7 @@ double widen_f32(float v) {
 std::string plain_float_text(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  if (v == 0.0) return std::signbit(v) ? "-0.0" : "0.0";
+  if (v == 0.0) return std::signbit(v) ? "-0" : "0";
   Digits d = shortest_digits(v);
   std::string out;
   if (d.negative) out += '-';
@@ -196,7 +196,6 @@ std::string plain_float_text(double v) {
   } else if (d.kk >= d.length) {
     out.append(d.digits, d.length);
     out.append(static_cast<std::size_t>(d.kk - d.length), '0');
-    out += ".0";
   } else {
     out.append(d.digits, d.kk);
     out += '.';

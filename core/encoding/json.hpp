@@ -127,8 +127,8 @@ void write_f64(std::string& out, double v);
 void write_f32(std::string& out, float v);
 void write_value(std::string& out, const Value& v);
 
-// The decimal text of a double in the plain form used by error texts
-// (no exponent; a ".0" where there is no decimal point).
+// The decimal text of a double in the plain form used by error texts:
+// no exponent, and no decimal point for whole values (1, 18446744073709552000).
 std::string plain_float_text(double v);
 // The double whose shortest text is that of the float.
 double widen_f32(float v);
@@ -846,7 +846,7 @@ struct Codec<T> {
 
   static std::string length_text(std::string_view prefix) {
     std::string s(prefix);
-    s += ' ';
+    if (!s.ends_with("::")) s += ' ';
     s += d.name;
     s += " with ";
     s += std::to_string(N);
