@@ -713,6 +713,10 @@ struct Codec<T> {
   static constexpr std::size_t kSlots = RecordSlots<T>::value;
   using Seen = std::bitset<kSlots == 0 ? 1 : kSlots>;
 
+  static constexpr bool has_flatten() {
+    return std::apply([](const auto&... m) { return (member_flattened(m) || ... || false); }, d.members);
+  }
+
   static const T& default_value() {
     static const T v{};
     return v;
@@ -758,33 +762,77 @@ struct Codec<T> {
 
   // --- reading an object
 
-  // Looks a member name up; reads its value. 1: read, 0: not a member, -1: failed.
+  // Reads member I from node c. 1: read, -1: failed.
+  template <std::size_t I>
+  static int read_member(Reader& r, std::uint32_t c, T& obj, Seen& seen, std::size_t base) {
+    constexpr const auto& m = std::get<I>(d.members);
+    using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
+    constexpr std::size_t slot = slot_of<I>();
+    if (seen[base + slot]) {
+      r.fail(r.node(c).key_end, "duplicate field `" + std::string(m.name) + "`");
+      return -1;
+    }
+    seen[base + slot] = true;
+    return Codec<Ty>::read(r, c, obj.*(m.ptr)) ? 1 : -1;
+  }
+
+  // Offers a key to the flattened members, in order. 1: read, 0: not theirs, -1: failed.
   template <std::size_t I = 0>
-  static int read_key(Reader& r, std::string_view key, std::uint32_t c, T& obj, Seen& seen, std::size_t base) {
+  static int read_flattened(Reader& r, std::string_view key, std::uint32_t c, T& obj, Seen& seen, std::size_t base) {
     if constexpr (I == N) {
       return 0;
     } else {
       constexpr const auto& m = std::get<I>(d.members);
       using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
-      constexpr std::size_t slot = slot_of<I>();
       if constexpr (RecordType<Ty> && ((m.rules & flatten) != 0)) {
+        constexpr std::size_t slot = slot_of<I>();
         typename Codec<Ty>::Seen inner;
         for (std::size_t k = 0; k < Codec<Ty>::kSlots; ++k) inner[k] = seen[base + slot + k];
         int got = Codec<Ty>::read_key(r, key, c, obj.*(m.ptr), inner, 0);
         for (std::size_t k = 0; k < Codec<Ty>::kSlots; ++k) seen[base + slot + k] = inner[k];
         if (got != 0) return got;
-      } else {
-        if (key == m.name) {
-          if (seen[base + slot]) {
-            r.fail(r.node(c).key_end, "duplicate field `" + std::string(m.name) + "`");
-            return -1;
-          }
-          seen[base + slot] = true;
-          return Codec<Ty>::read(r, c, obj.*(m.ptr)) ? 1 : -1;
+      }
+      return read_flattened<I + 1>(r, key, c, obj, seen, base);
+    }
+  }
+
+  using MemberFn = int (*)(Reader&, std::uint32_t, T&, Seen&, std::size_t);
+  struct Lookup {
+    std::array<std::string_view, N> names{};
+    std::array<MemberFn, N> fns{};
+  };
+  static const Lookup& lookup() {
+    static const Lookup table = [] {
+      Lookup l;
+      [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((l.names[I] = member_flattened(std::get<I>(d.members)) ? std::string_view() : std::get<I>(d.members).name,
+          l.fns[I] = &read_member<I>),
+         ...);
+      }(std::make_index_sequence<N>{});
+      return l;
+    }();
+    return table;
+  }
+
+  // Looks a member name up and reads its value. 1: read, 0: not a member, -1:
+  // failed. `hint` is where the search starts: members usually come in
+  // declaration order, so the one after the last found is tried first.
+  static int read_key(Reader& r, std::string_view key, std::uint32_t c, T& obj, Seen& seen, std::size_t base,
+                      std::size_t* hint = nullptr) {
+    if constexpr (N > 0) {
+      const Lookup& l = lookup();
+      const std::size_t start = hint && *hint < N ? *hint : 0;
+      for (std::size_t k = 0; k < N; ++k) {
+        std::size_t i = start + k;
+        if (i >= N) i -= N;
+        if (l.names[i].size() == key.size() && l.names[i] == key && !key.empty()) {
+          if (hint) *hint = i + 1;
+          return l.fns[i](r, c, obj, seen, base);
         }
       }
-      return read_key<I + 1>(r, key, c, obj, seen, base);
+      if constexpr (has_flatten()) return read_flattened(r, key, c, obj, seen, base);
     }
+    return 0;
   }
 
   template <std::size_t I>
@@ -832,11 +880,12 @@ struct Codec<T> {
   static bool read_object(Reader& r, std::uint32_t n, T& obj, std::string_view skip_key = {}) {
     const Node& node = r.node(n);
     Seen seen;
+    std::size_t hint = 0;
     std::uint32_t c = r.doc.first_child(n);
     for (std::uint32_t i = 0; i < node.size; ++i, c = r.doc.next(c)) {
       const std::string_view key = r.node(c).key;
       if (!skip_key.empty() && key == skip_key) continue;
-      int got = read_key(r, key, c, obj, seen, 0);
+      int got = read_key(r, key, c, obj, seen, 0, &hint);
       if (got < 0) return false;
       if (got == 0 && d.deny_unknown)
         return r.fail(r.node(c).key_end, unknown_field(key, field_names().data(), field_names().size()));
@@ -875,10 +924,6 @@ struct Codec<T> {
       if (!Codec<Ty>::read(r, c, obj.*(m.ptr))) return false;
       return read_positional<I + 1>(r, n, r.doc.next(c), remaining - 1, len, obj, prefix);
     }
-  }
-
-  static constexpr bool has_flatten() {
-    return std::apply([](const auto&... m) { return (member_flattened(m) || ... || false); }, d.members);
   }
 
   static bool read(Reader& r, std::uint32_t n, T& obj, std::string_view prefix = "struct") {
