@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -125,6 +126,151 @@ constexpr auto json_describe(const SceneryHit*) {
   using json::member;
   return json::record<SceneryHit>("SceneryHit", member("latitudeE7", &SceneryHit::latitudeE7),
                                   member("longitudeE7", &SceneryHit::longitudeE7));
+}
+
+// ---------------------------------------------------------------------------
+// Link kinds: the transport a link opens, or the simulated vehicle it runs.
+
+// The identity of a USB serial adapter, by which a replugged or re-enumerated
+// device is found again whatever its path.
+struct UsbId {
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+  std::optional<std::string> serialNumber;
+  bool operator==(const UsbId&) const = default;
+};
+
+constexpr auto json_describe(const UsbId*) {
+  using json::member;
+  return json::record<UsbId>("UsbId", member("vendorId", &UsbId::vendorId), member("productId", &UsbId::productId),
+                             member("serialNumber", &UsbId::serialNumber));
+}
+
+// Listens on a UDP port at the local address `host`; every sender is a peer.
+struct UdpListen {
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const UdpListen&) const = default;
+};
+
+// A serial device; with `usb` it is found by that identity rather than its path.
+struct Serial {
+  std::string device;
+  std::uint32_t baud = 0;
+  std::optional<UsbId> usb;
+  bool operator==(const Serial&) const = default;
+};
+
+// Connects to a TCP server and reconnects with back-off.
+struct TcpClient {
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const TcpClient&) const = default;
+};
+
+// Listens for TCP connections at the local address `host`; every connection is a peer.
+struct TcpServer {
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const TcpServer&) const = default;
+};
+
+// Sends to a UDP server and hears the vehicles behind it.
+struct UdpClient {
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const UdpClient&) const = default;
+};
+
+// Sends vehicle traffic to another program over UDP.
+struct UdpForward {
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const UdpForward&) const = default;
+};
+
+// An air-traffic receiver stick on this computer; carries traffic, never MAVLink.
+struct UsbReceiver {
+  bool operator==(const UsbReceiver&) const = default;
+};
+
+// A simulated vehicle that this daemon runs, starting at a place.
+struct Simulator {
+  SimVehicle vehicle = SimVehicle::Plane;
+  SimAutopilot autopilot = SimAutopilot::Ardupilot;
+  double latitudeDeg = 0;
+  double longitudeDeg = 0;
+  double altitudeM = 0;  // ground level at the start place, above mean sea level
+  double headingDeg = 0;
+  std::optional<std::string> frame;
+  std::optional<std::uint8_t> speedup;  // times real time, 1 to 10; absent is 1
+  std::optional<double> inAirM;         // start flying this high above the ground
+  std::optional<std::string> snapshotId;
+  std::optional<std::string> binary;  // the user's own simulator build
+  bool allowNetwork = false;
+  bool wipe = false;
+  bool withMission = false;
+  bool traffic = false;
+  bool camera = false;
+  bool gimbal = false;
+  std::optional<ArdupilotGimbal> ardupilotGimbal;
+  std::optional<PayloadProfile> payloadProfile;
+  std::optional<std::uint8_t> instance;  // decides ports and system id; the daemon assigns it
+  bool operator==(const Simulator&) const = default;
+};
+
+template <class Address>
+constexpr auto describe_address(std::string_view name) {
+  using json::member;
+  return json::record<Address>(name, member("host", &Address::host), member("port", &Address::port));
+}
+constexpr auto json_describe(const UdpListen*) { return describe_address<UdpListen>("UdpListen"); }
+constexpr auto json_describe(const TcpClient*) { return describe_address<TcpClient>("TcpClient"); }
+constexpr auto json_describe(const TcpServer*) { return describe_address<TcpServer>("TcpServer"); }
+constexpr auto json_describe(const UdpClient*) { return describe_address<UdpClient>("UdpClient"); }
+constexpr auto json_describe(const UdpForward*) { return describe_address<UdpForward>("UdpForward"); }
+
+constexpr auto json_describe(const Serial*) {
+  using json::member;
+  return json::record<Serial>("Serial", member("device", &Serial::device), member("baud", &Serial::baud),
+                              member("usb", &Serial::usb));
+}
+
+constexpr auto json_describe(const UsbReceiver*) { return json::record<UsbReceiver>("UsbReceiver"); }
+
+constexpr auto json_describe(const Simulator*) {
+  using json::member;
+  using S = Simulator;
+  constexpr auto opt = json::optional_default;
+  return json::record<S>(
+      "Simulator", member("vehicle", &S::vehicle), member("autopilot", &S::autopilot, opt),
+      member("latitudeDeg", &S::latitudeDeg), member("longitudeDeg", &S::longitudeDeg),
+      member("altitudeM", &S::altitudeM), member("headingDeg", &S::headingDeg), member("frame", &S::frame),
+      member("speedup", &S::speedup), member("inAirM", &S::inAirM), member("snapshotId", &S::snapshotId),
+      member("binary", &S::binary), member("allowNetwork", &S::allowNetwork, opt), member("wipe", &S::wipe, opt),
+      member("withMission", &S::withMission, opt), member("traffic", &S::traffic, opt),
+      member("camera", &S::camera, opt), member("gimbal", &S::gimbal, opt),
+      member("ardupilotGimbal", &S::ardupilotGimbal), member("payloadProfile", &S::payloadProfile),
+      member("instance", &S::instance));
+}
+
+// What a link is: the transport the data plane opens for it, or the simulated
+// vehicle it runs. Written as one object with the variant's word in `type`.
+struct LinkKind
+    : std::variant<UdpListen, Serial, TcpClient, TcpServer, UdpClient, UdpForward, UsbReceiver, Simulator> {
+  using Variant =
+      std::variant<UdpListen, Serial, TcpClient, TcpServer, UdpClient, UdpForward, UsbReceiver, Simulator>;
+  using Variant::Variant;
+  LinkKind() : Variant(UdpListen{}) {}
+  bool operator==(const LinkKind& other) const {
+    return static_cast<const Variant&>(*this) == static_cast<const Variant&>(other);
+  }
+};
+
+constexpr auto json_describe(const LinkKind*) {
+  return json::tagged<LinkKind>("LinkKind", "type",
+                                {"udp-listen", "serial", "tcp-client", "tcp-server", "udp-client", "udp-forward",
+                                 "usb-receiver", "simulator"});
 }
 
 }  // namespace tesmir_core::domain::link

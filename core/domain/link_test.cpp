@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tesmir_core::domain::link;
 namespace json = tesmir_core::encoding::json;
 
@@ -57,4 +59,128 @@ TEST(SimulationWords, ReadExactly) {
   EXPECT_EQ(plane.error().message,
             "unknown variant `Plane`, expected one of `plane`, `multicopter`, `vtol`, `rover`, `boat`, `submarine`, "
             "`airship`, `jet`");
+}
+
+namespace {
+
+Simulator plain_simulator() {
+  Simulator s;
+  s.vehicle = SimVehicle::Multicopter;
+  s.latitudeDeg = 47.397742;
+  s.longitudeDeg = 8.545594;
+  s.altitudeM = 488.0;
+  s.headingDeg = 90.0;
+  return s;
+}
+
+Simulator full_simulator() {
+  Simulator s = plain_simulator();
+  s.autopilot = SimAutopilot::Px4;
+  s.frame = "quadplane-tilt";
+  s.speedup = 4;
+  s.inAirM = 30.5;
+  s.snapshotId = "sn1";
+  s.binary = "/opt/sim/arducopter";
+  s.allowNetwork = s.wipe = s.withMission = s.traffic = s.camera = s.gimbal = true;
+  s.ardupilotGimbal = ArdupilotGimbal::Viewpro;
+  s.payloadProfile = PayloadProfile::Integrated;
+  s.instance = 2;
+  return s;
+}
+
+}  // namespace
+
+TEST(LinkKindJson, WritesTypeFirstAndLeavesOutOmittedMembers) {
+  struct Case {
+    LinkKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {UdpListen{"0.0.0.0", 14550}, R"({"type":"udp-listen","host":"0.0.0.0","port":14550})"},
+      {Serial{"/dev/ttyACM0", 115200, std::nullopt}, R"({"type":"serial","device":"/dev/ttyACM0","baud":115200})"},
+      {Serial{"/dev/ttyUSB0", 57600, UsbId{0x0403, 0x6015, "D30A"}},
+       R"({"type":"serial","device":"/dev/ttyUSB0","baud":57600,"usb":{"vendorId":1027,"productId":24597,"serialNumber":"D30A"}})"},
+      {Serial{"/dev/ttyUSB1", 57600, UsbId{1, 2, std::nullopt}},
+       R"({"type":"serial","device":"/dev/ttyUSB1","baud":57600,"usb":{"vendorId":1,"productId":2}})"},
+      {TcpClient{"127.0.0.1", 5760}, R"({"type":"tcp-client","host":"127.0.0.1","port":5760})"},
+      {TcpServer{"::", 5761}, R"({"type":"tcp-server","host":"::","port":5761})"},
+      {UdpClient{"bridge.local", 14555}, R"({"type":"udp-client","host":"bridge.local","port":14555})"},
+      {UdpForward{"127.0.0.1", 14551}, R"({"type":"udp-forward","host":"127.0.0.1","port":14551})"},
+      {UsbReceiver{}, R"({"type":"usb-receiver"})"},
+      {plain_simulator(),
+       R"({"type":"simulator","vehicle":"multicopter","latitudeDeg":47.397742,"longitudeDeg":8.545594,"altitudeM":488.0,"headingDeg":90.0})"},
+      {full_simulator(),
+       R"({"type":"simulator","vehicle":"multicopter","autopilot":"px4","latitudeDeg":47.397742,"longitudeDeg":8.545594,)"
+       R"("altitudeM":488.0,"headingDeg":90.0,"frame":"quadplane-tilt","speedup":4,"inAirM":30.5,"snapshotId":"sn1",)"
+       R"("binary":"/opt/sim/arducopter","allowNetwork":true,"wipe":true,"withMission":true,"traffic":true,)"
+       R"("camera":true,"gimbal":true,"ardupilotGimbal":"viewpro","payloadProfile":"integrated","instance":2})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json::to_string(c.kind), c.text);
+    auto back = json::from_string<LinkKind>(c.text);
+    ASSERT_TRUE(back) << c.text << ": " << back.error().text();
+    EXPECT_EQ(*back, c.kind) << c.text;
+  }
+}
+
+TEST(LinkKindJson, ReadsMembersInAnyOrderAndSkipsStrangers) {
+  auto receiver = json::from_string<LinkKind>(R"({"type":"usb-receiver","port":14550})");
+  ASSERT_TRUE(receiver) << receiver.error().text();
+  EXPECT_TRUE(std::holds_alternative<UsbReceiver>(*receiver));
+
+  auto late_type = json::from_string<LinkKind>(R"({"port":5760,"device":"x","host":"h","type":"tcp-client"})");
+  ASSERT_TRUE(late_type) << late_type.error().text();
+  EXPECT_EQ(*late_type, LinkKind(TcpClient{"h", 5760}));
+
+  // Integers are numbers too for the double members; a missing autopilot is ArduPilot.
+  auto sim = json::from_string<LinkKind>(
+      R"({"type":"simulator","vehicle":"plane","latitudeDeg":1,"longitudeDeg":-2,"altitudeM":0,"headingDeg":359,"frame":null})");
+  ASSERT_TRUE(sim) << sim.error().text();
+  const auto& s = std::get<Simulator>(*sim);
+  EXPECT_EQ(s.autopilot, SimAutopilot::Ardupilot);
+  EXPECT_EQ(s.longitudeDeg, -2.0);
+  EXPECT_FALSE(s.frame);
+  EXPECT_FALSE(s.camera);
+}
+
+TEST(LinkKindJson, RefusesWhatDoesNotFit) {
+  struct Case {
+    const char* text;
+    const char* message;  // empty: any error
+  };
+  const Case cases[] = {
+      {R"({"host":"h","port":1})", "missing field `type`"},
+      {R"({"type":"udp","host":"h","port":1})",
+       "unknown variant `udp`, expected one of `udp-listen`, `serial`, `tcp-client`, `tcp-server`, `udp-client`, "
+       "`udp-forward`, `usb-receiver`, `simulator`"},
+      {R"({"type":"udp-listen","port":14550})", "missing field `host`"},
+      {R"({"type":"udp-listen","host":"h","port":70000})", ""},
+      {R"({"type":"serial","device":"d","baud":-1})", ""},
+      {R"({"type":"tcp-server","host":"h","port":1,"port":2})", "duplicate field `port`"},
+      {R"({"type":"simulator","vehicle":"plane","latitudeDeg":1,"longitudeDeg":2,"altitudeM":0})",
+       "missing field `headingDeg`"},
+      {R"({"type":"simulator","vehicle":"Plane","latitudeDeg":1,"longitudeDeg":2,"altitudeM":0,"headingDeg":0})", ""},
+      {R"({"type":"simulator","vehicle":"plane","latitudeDeg":1,"longitudeDeg":2,"altitudeM":0,"headingDeg":0,"speedup":256})",
+       ""},
+      {R"({"type":"serial","device":"d","baud":9600,"usb":{"productId":1}})", "missing field `vendorId`"},
+  };
+  for (const auto& c : cases) {
+    auto got = json::from_string<LinkKind>(c.text);
+    ASSERT_FALSE(got) << c.text;
+    if (*c.message) {
+      EXPECT_EQ(got.error().message, c.message) << c.text;
+    }
+  }
+}
+
+TEST(LinkKindEquality, NumbersAndIdentities) {
+  Simulator nan = plain_simulator();
+  nan.headingDeg = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_NE(LinkKind(nan), LinkKind(nan));
+  EXPECT_NE(LinkKind(UdpListen{"h", 1}), LinkKind(UdpForward{"h", 1}));
+
+  const std::vector<UsbId> seen{{0x0403, 0x6015, "A"}, {0x1209, 0x5741, std::nullopt}};
+  EXPECT_EQ(seen, (std::vector<UsbId>{{0x0403, 0x6015, "A"}, {0x1209, 0x5741, std::nullopt}}));
+  EXPECT_NE(seen, (std::vector<UsbId>{{0x0403, 0x6015, "A"}, {0x1209, 0x5741, ""}}));
+  EXPECT_NE(seen, (std::vector<UsbId>{{0x0403, 0x6015, "A"}}));
 }
