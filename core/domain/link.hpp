@@ -273,4 +273,90 @@ constexpr auto json_describe(const LinkKind*) {
                                  "usb-receiver", "simulator"});
 }
 
+// ---------------------------------------------------------------------------
+// The link record.
+
+// Whether what arrives from the far side may reach the vehicles.
+enum class LinkPolicy : std::uint8_t { Read, ReadWrite };
+
+constexpr auto json_describe(const LinkPolicy*) {
+  using W = json::Word<LinkPolicy>;
+  return json::enumeration<LinkPolicy>("LinkPolicy",
+                                       {W{LinkPolicy::Read, "read"}, W{LinkPolicy::ReadWrite, "read-write"}});
+}
+
+// How the components heard on a link group into vehicles.
+enum class Topology : std::uint8_t { Auto, Single, Multi };
+
+constexpr auto json_describe(const Topology*) {
+  using W = json::Word<Topology>;
+  return json::enumeration<Topology>(
+      "Topology", {W{Topology::Auto, "auto"}, W{Topology::Single, "single"}, W{Topology::Multi, "multi"}});
+}
+
+enum class LinkStatus : std::uint8_t {
+  Configured,
+  Up,
+  Down,
+  PortInUse,
+  DisabledByLoopDetection,
+  Disabled,
+  Stopped,
+};
+
+constexpr auto json_describe(const LinkStatus*) {
+  using S = LinkStatus;
+  using W = json::Word<S>;
+  return json::enumeration<S>(
+      "LinkStatus", {W{S::Configured, "configured"}, W{S::Up, "up"}, W{S::Down, "down"},
+                     W{S::PortInUse, "port-in-use"}, W{S::DisabledByLoopDetection, "disabled-by-loop-detection"},
+                     W{S::Disabled, "disabled"}, W{S::Stopped, "stopped"}});
+}
+
+// What a link's bytes are: MAVLink, or air-traffic reports from a ground receiver.
+enum class LinkCarries : std::uint8_t { Mavlink, Sbs, Gdl90 };
+
+constexpr auto json_describe(const LinkCarries*) {
+  using W = json::Word<LinkCarries>;
+  return json::enumeration<LinkCarries>(
+      "LinkCarries", {W{LinkCarries::Mavlink, "mavlink"}, W{LinkCarries::Sbs, "sbs"}, W{LinkCarries::Gdl90, "gdl90"}});
+}
+
+// One connection that the daemon keeps configured.
+struct Link {
+  std::string id;
+  std::string name;
+  LinkKind kind;
+  LinkPolicy policy = LinkPolicy::Read;
+  Topology topology = Topology::Auto;
+  LinkStatus status = LinkStatus::Configured;
+  std::optional<std::string> statusDetail;  // why it is down, in plain words
+  std::optional<link_failure::LinkFailure> statusError;
+  std::vector<std::string> vehicleFilter;  // a forward's vehicles; empty carries all
+  std::optional<std::string> fromLink;     // the simulated vehicle's link a forward serves
+  bool keepAlive = false;
+  LinkCarries carries = LinkCarries::Mavlink;
+  std::optional<Launch> launch;
+  bool paused = false;
+  std::optional<SceneryHit> sceneryHit;
+  std::vector<SimFault> faults;  // ordered by kind
+  std::uint64_t createdAtUs = 0;
+  std::uint64_t version = 0;
+  bool operator==(const Link&) const = default;
+};
+
+constexpr auto json_describe(const Link*) {
+  using json::member;
+  constexpr auto opt = json::optional_default;
+  return json::record<Link>(
+      "Link", member("id", &Link::id), member("name", &Link::name), member("kind", &Link::kind),
+      member("policy", &Link::policy), member("topology", &Link::topology), member("status", &Link::status),
+      member("statusDetail", &Link::statusDetail), member("statusError", &Link::statusError),
+      member("vehicleFilter", &Link::vehicleFilter, opt), member("fromLink", &Link::fromLink),
+      member("keepAlive", &Link::keepAlive, json::defaulted), member("carries", &Link::carries, opt),
+      member("launch", &Link::launch), member("paused", &Link::paused, opt),
+      member("sceneryHit", &Link::sceneryHit), member("faults", &Link::faults, opt),
+      member("createdAtUs", &Link::createdAtUs), member("version", &Link::version));
+}
+
 }  // namespace tesmir_core::domain::link

@@ -184,3 +184,139 @@ TEST(LinkKindEquality, NumbersAndIdentities) {
   EXPECT_NE(seen, (std::vector<UsbId>{{0x0403, 0x6015, "A"}, {0x1209, 0x5741, ""}}));
   EXPECT_NE(seen, (std::vector<UsbId>{{0x0403, 0x6015, "A"}}));
 }
+
+namespace {
+
+using tesmir_core::domain::link_failure::LinkFailure;
+using tesmir_core::domain::link_failure::LinkFailureKind;
+using tesmir_core::domain::link_failure::LinkOperation;
+
+Link plain_link() {
+  Link l;
+  l.id = "li0123456789abcdef";
+  l.name = "UDP 15010";
+  l.kind = UdpListen{"0.0.0.0", 15010};
+  l.policy = LinkPolicy::ReadWrite;
+  l.topology = Topology::Multi;
+  l.status = LinkStatus::Configured;
+  l.createdAtUs = 1700000000000000;
+  l.version = 1;
+  return l;
+}
+
+constexpr const char* kPlainText =
+    R"({"id":"li0123456789abcdef","name":"UDP 15010","kind":{"type":"udp-listen","host":"0.0.0.0","port":15010},)"
+    R"("policy":"read-write","topology":"multi","status":"configured","keepAlive":false,"createdAtUs":1700000000000000,"version":1})";
+
+}  // namespace
+
+TEST(LinkJson, PlainLinkWritesOnlyItsAlwaysMembers) {
+  EXPECT_EQ(json::to_string(plain_link()), kPlainText);
+  auto back = json::from_string<Link>(kPlainText);
+  ASSERT_TRUE(back) << back.error().text();
+  EXPECT_EQ(*back, plain_link());
+  EXPECT_EQ(back->carries, LinkCarries::Mavlink);
+  EXPECT_TRUE(back->vehicleFilter.empty());
+  EXPECT_TRUE(back->faults.empty());
+}
+
+TEST(LinkJson, EveryMemberInDeclarationOrder) {
+  Link l = plain_link();
+  l.kind = full_simulator();
+  l.status = LinkStatus::Down;
+  l.statusDetail = "127.0.0.1:5760 refused the connection. Nothing is listening there.";
+  l.statusError = LinkFailure{LinkFailureKind::Refused, LinkOperation::Connect, 111, "Connection refused (os error 111)"};
+  l.vehicleFilter = {"v1", "v2"};
+  l.fromLink = "li00000000000000aa";
+  l.keepAlive = true;
+  l.carries = LinkCarries::Sbs;
+  l.launch = Launch{LaunchStage::Failed, "no GPS"};
+  l.paused = true;
+  l.sceneryHit = SceneryHit{-1, 2};
+  l.faults = {{SimFaultKind::CardFull, std::nullopt}, {SimFaultKind::CommandInProgress, 2000}};
+  l.version = 18446744073709551615ull;
+
+  const std::string text = json::to_string(l);
+  std::vector<std::string> order;
+  auto generic = json::parse(text);
+  ASSERT_TRUE(generic);
+  for (const auto& [key, value] : generic->as_object()) order.push_back(key);
+  EXPECT_EQ(order, (std::vector<std::string>{"id", "name", "kind", "policy", "topology", "status", "statusDetail",
+                                             "statusError", "vehicleFilter", "fromLink", "keepAlive", "carries",
+                                             "launch", "paused", "sceneryHit", "faults", "createdAtUs", "version"}));
+  auto back = json::from_string<Link>(text);
+  ASSERT_TRUE(back) << back.error().text();
+  EXPECT_EQ(*back, l);
+
+  // The array form of the members in declaration order reads as the object does.
+  std::string array = "[";
+  bool first = true;
+  for (const auto& [key, value] : generic->as_object()) {
+    if (!first) array += ',';
+    first = false;
+    json::write_value(array, value);
+  }
+  array += ']';
+  auto from_array = json::from_string<Link>(array);
+  ASSERT_TRUE(from_array) << from_array.error().text();
+  EXPECT_EQ(*from_array, l);
+}
+
+TEST(LinkJson, ReadsDefaultsNullsAndUnknownMembers) {
+  auto text = std::string(kPlainText);
+  text.insert(1, R"("statusDetail":null,"statusError":null,"launch":null,"future":{"a":[1]},)");
+  auto back = json::from_string<Link>(text);
+  ASSERT_TRUE(back) << back.error().text();
+  EXPECT_EQ(*back, plain_link());
+
+  auto without_keep_alive = std::string(kPlainText);
+  without_keep_alive.erase(without_keep_alive.find(R"("keepAlive":false,)"), std::string_view(R"("keepAlive":false,)").size());
+  auto old = json::from_string<Link>(without_keep_alive);
+  ASSERT_TRUE(old) << old.error().text();
+  EXPECT_FALSE(old->keepAlive);
+}
+
+TEST(LinkJson, RefusesMissingRequiredMembersAndWrongWords) {
+  const std::pair<const char*, const char*> removals[] = {
+      {R"(,"createdAtUs":1700000000000000)", "missing field `createdAtUs`"},
+      {R"(,"version":1)", "missing field `version`"},
+      {R"("policy":"read-write",)", "missing field `policy`"},
+      {R"("topology":"multi",)", "missing field `topology`"},
+      {R"("status":"configured",)", "missing field `status`"},
+      {R"(,"kind":{"type":"udp-listen","host":"0.0.0.0","port":15010})", "missing field `kind`"},
+  };
+  for (const auto& [cut, message] : removals) {
+    std::string text = kPlainText;
+    auto at = text.find(cut);
+    ASSERT_NE(at, std::string::npos) << cut;
+    text.erase(at, std::string_view(cut).size());
+    auto got = json::from_string<Link>(text);
+    ASSERT_FALSE(got) << text;
+    EXPECT_EQ(got.error().message, message);
+  }
+
+  auto replace = [](std::string_view from, std::string_view to) {
+    std::string text = kPlainText;
+    text.replace(text.find(from), from.size(), to);
+    return json::from_string<Link>(text);
+  };
+  auto up = replace(R"("status":"configured")", R"("status":"Up")");
+  ASSERT_FALSE(up);
+  EXPECT_TRUE(up.error().message.starts_with("unknown variant `Up`, expected one of `configured`, `up`"));
+  EXPECT_FALSE(replace(R"("version":1)", R"("version":-1)"));
+  EXPECT_FALSE(replace(R"("version":1)", R"("version":18446744073709551616)"));
+  EXPECT_FALSE(replace(R"("keepAlive":false)", R"("keepAlive":null)"));
+  auto twice = replace(R"("version":1)", R"("version":1,"name":"again")");
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().message, "duplicate field `name`");
+}
+
+TEST(LinkJson, CarriesAfterKeepAliveWhenNotMavlink) {
+  Link l = plain_link();
+  l.kind = TcpClient{"127.0.0.1", 30003};
+  l.carries = LinkCarries::Sbs;
+  l.policy = LinkPolicy::Read;
+  const std::string text = json::to_string(l);
+  EXPECT_NE(text.find(R"("keepAlive":false,"carries":"sbs","createdAtUs")"), std::string::npos) << text;
+  EXPECT_EQ(text.find("paused"), std::string::npos);
+}
