@@ -261,10 +261,7 @@ struct LinkKind
   using Variant =
       std::variant<UdpListen, Serial, TcpClient, TcpServer, UdpClient, UdpForward, UsbReceiver, Simulator>;
   using Variant::Variant;
-  LinkKind() : Variant(UdpListen{}) {}
-  bool operator==(const LinkKind& other) const {
-    return static_cast<const Variant&>(*this) == static_cast<const Variant&>(other);
-  }
+  bool operator==(const LinkKind&) const = default;
 };
 
 constexpr auto json_describe(const LinkKind*) {

@@ -11,8 +11,8 @@ namespace {
 using K = LinkFailureKind;
 using O = LinkOperation;
 
-// Windows Sockets error numbers; a Windows peer's numbers can only reach us
-// through a stored failure, but classifying them keeps the rules whole.
+// Windows Sockets error numbers. No error on this system carries them; they
+// are classified all the same so the rules match on every platform.
 constexpr std::int32_t kWsaEacces = 10013;
 constexpr std::int32_t kWsaEaddrinuse = 10048;
 constexpr std::int32_t kWsaEaddrnotavail = 10049;
