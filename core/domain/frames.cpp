@@ -12,24 +12,24 @@ namespace {
 enum class Turn : std::uint8_t { Cw, Ccw, None };
 using enum Turn;
 
-struct MotorSpec {
+struct MotorEntry {
   std::uint8_t order;  // test order
   double right;
   double forward;
   Turn turn;
 };
 
-struct FrameSpec {
+struct FrameEntry {
   std::uint8_t frame_class;
   std::vector<std::uint8_t> types;
   std::string_view name;
-  std::vector<MotorSpec> motors;  // in output order, output 1 first
+  std::vector<MotorEntry> motors;  // in output order, output 1 first
 };
 
 // The first entry whose class and type match is used. The Y6A entry lists no
 // types: it is the fallback for every class-5 type the others do not hold.
-const std::vector<FrameSpec>& frame_table() {
-  static const std::vector<FrameSpec> table = {
+const std::vector<FrameEntry>& frame_table() {
+  static const std::vector<FrameEntry> table = {
       {1, {0}, "Quad +", {{2, 1, 0, Ccw}, {4, -1, 0, Ccw}, {1, 0, 1, Cw}, {3, 0, -1, Cw}}},
       {1, {1}, "Quad X", {{1, 0.707, 0.707, Ccw}, {3, -0.707, -0.707, Ccw}, {4, -0.707, 0.707, Cw}, {2, 0.707, -0.707, Cw}}},
       {1, {2}, "Quad V", {{1, 0.74, 0.673, Ccw}, {3, -0.471, -0.673, Ccw}, {4, -0.74, 0.673, Cw}, {2, 0.471, -0.673, Cw}}},
@@ -93,17 +93,17 @@ bool same_place(const MotorPlace& a, const MotorPlace& b) {
 
 MotorLayout multicopter(std::uint8_t frame_class, std::uint8_t frame_type) {
   const auto& table = frame_table();
-  auto it = std::find_if(table.begin(), table.end(), [&](const FrameSpec& f) {
+  auto it = std::find_if(table.begin(), table.end(), [&](const FrameEntry& f) {
     return f.frame_class == frame_class && std::ranges::find(f.types, frame_type) != f.types.end();
   });
   if (it == table.end() && frame_class == kY6Class)
     it = std::find_if(table.begin(), table.end(),
-                      [](const FrameSpec& f) { return f.frame_class == kY6Class && f.types.empty(); });
+                      [](const FrameEntry& f) { return f.frame_class == kY6Class && f.types.empty(); });
   if (it == table.end()) return {fmt::format("Frame class {}, type {}", frame_class, frame_type), {}};
 
   MotorLayout layout{std::string(it->name), {}};
   std::uint8_t output = 0;
-  for (const MotorSpec& m : it->motors)
+  for (const MotorEntry& m : it->motors)
     layout.motors.push_back({m.order, letter(m.order), ++output, m.right, m.forward, spin_of(m.turn), 0});
   std::ranges::stable_sort(layout.motors, {}, &MotorPlace::order);
 
