@@ -1,7 +1,5 @@
 #include "contracts/convert/client.hpp"
 
-#include "contracts/dto/client.hpp"
-
 namespace tesmir_contracts::convert::client {
 
 namespace {
@@ -48,6 +46,16 @@ std::vector<core::Capability> capabilities_from_dto(const std::vector<wire::Capa
   out.reserve(capabilities.size());
   for (auto c : capabilities) out.push_back(capability_from_dto(c));
   return out;
+}
+
+dto::client::ApprovalState approval_state_to_dto(tesmir_core::domain::approval::ApprovalState state) {
+  return same_word<dto::client::ApprovalState>(state);
+}
+dto::client::Remember remember_to_dto(tesmir_core::domain::approval::Remember remember) {
+  return same_word<dto::client::Remember>(remember);
+}
+tesmir_core::domain::approval::Remember remember_from_dto(dto::client::Remember remember) {
+  return same_word<tesmir_core::domain::approval::Remember>(remember);
 }
 
 }  // namespace tesmir_contracts::convert::client

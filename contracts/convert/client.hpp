@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "contracts/dto/client.hpp"
 #include "contracts/dto/initialize.hpp"
+#include "core/domain/approval.hpp"
 #include "core/domain/client.hpp"
 
 namespace tesmir_contracts::convert::client {
@@ -18,5 +20,9 @@ wire::Capability capability_to_dto(core::Capability capability);
 core::Capability capability_from_dto(wire::Capability capability);
 std::vector<wire::Capability> capabilities_to_dto(const std::vector<core::Capability>& capabilities);
 std::vector<core::Capability> capabilities_from_dto(const std::vector<wire::Capability>& capabilities);
+
+dto::client::ApprovalState approval_state_to_dto(tesmir_core::domain::approval::ApprovalState state);
+dto::client::Remember remember_to_dto(tesmir_core::domain::approval::Remember remember);
+tesmir_core::domain::approval::Remember remember_from_dto(dto::client::Remember remember);
 
 }  // namespace tesmir_contracts::convert::client

@@ -43,3 +43,21 @@ TEST(ClientConversion, EveryWordMapsToTheSameWordBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace approval = tesmir_core::domain::approval;
+
+TEST(ApprovalConversion, StateAndRememberMapWordForWord) {
+  for (int i = 0; i < 4; ++i) {
+    const auto s = static_cast<approval::ApprovalState>(i);
+    EXPECT_EQ(json::to_string(convert::approval_state_to_dto(s)), json::to_string(s));
+  }
+  for (int i = 0; i < 3; ++i) {
+    const auto r = static_cast<approval::Remember>(i);
+    EXPECT_EQ(json::to_string(convert::remember_to_dto(r)), json::to_string(r));
+    EXPECT_EQ(convert::remember_from_dto(convert::remember_to_dto(r)), r);
+  }
+}
+
+}  // namespace

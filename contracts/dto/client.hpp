@@ -223,4 +223,41 @@ constexpr auto json_describe(const ToolActivityResult*) {
                          member("retainedBytes", &R::retainedBytes));
 }
 
+// Where an approval stands; the same words in the same order as the core list.
+enum class ApprovalState : std::uint8_t { Pending, Allowed, Denied, Expired };
+
+constexpr auto json_describe(const ApprovalState*) {
+  using W = json::Word<ApprovalState>;
+  return json::enumeration<ApprovalState>(
+      "ApprovalState", {W{ApprovalState::Pending, "pending"}, W{ApprovalState::Allowed, "allowed"},
+                        W{ApprovalState::Denied, "denied"}, W{ApprovalState::Expired, "expired"}});
+}
+
+// For an allowance, how long it lasts; the same words in the same order as the core list.
+enum class Remember : std::uint8_t { Once, Connection, Always };
+
+constexpr auto json_describe(const Remember*) {
+  using W = json::Word<Remember>;
+  return json::enumeration<Remember>(
+             "Remember",
+             {W{Remember::Once, "once"}, W{Remember::Connection, "connection"}, W{Remember::Always, "always"}})
+      .describe("How long an allowance lasts: this call, the connection, or stored.");
+}
+
+struct ApprovalResolveParams {
+  std::string id;
+  bool allow = false;
+  // Absent means `Once`.
+  std::optional<Remember> remember;
+  bool operator==(const ApprovalResolveParams&) const = default;
+};
+
+constexpr auto json_describe(const ApprovalResolveParams*) {
+  using json::member;
+  using P = ApprovalResolveParams;
+  return json::record<P>("ApprovalResolveParams", member("id", &P::id), member("allow", &P::allow),
+                         member("remember", &P::remember).describe("For an allowance; `once` when absent."))
+      .describe("Answers an approval. The client that asked cannot answer its own.");
+}
+
 }  // namespace tesmir_contracts::dto::client

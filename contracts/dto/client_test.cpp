@@ -118,3 +118,37 @@ TEST(ClientWire, ToolActivityResultWritesEveryMember) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApprovalWire, ResolveParamsReadWithOrWithoutRemember) {
+  auto plain = json::from_string<ApprovalResolveParams>(R"({"id":"ap1","allow":true})");
+  ASSERT_TRUE(plain) << plain.error().text();
+  EXPECT_EQ(*plain, (ApprovalResolveParams{"ap1", true, std::nullopt}));
+  auto remembered = json::from_string<ApprovalResolveParams>(R"({"remember":"connection","id":"ap1","allow":false})");
+  ASSERT_TRUE(remembered);
+  EXPECT_EQ(remembered->remember, Remember::Connection);
+  EXPECT_EQ(json::to_string(*plain), R"({"id":"ap1","allow":true})");
+  EXPECT_EQ(json::to_string(*remembered), R"({"id":"ap1","allow":false,"remember":"connection"})");
+
+  auto no_allow = json::from_string<ApprovalResolveParams>(R"({"id":"ap1"})");
+  ASSERT_FALSE(no_allow);
+  EXPECT_EQ(no_allow.error().message, "missing field `allow`");
+  auto bad_word = json::from_string<ApprovalResolveParams>(R"({"id":"ap1","allow":true,"remember":"forever"})");
+  ASSERT_FALSE(bad_word);
+  EXPECT_EQ(bad_word.error().message, "unknown variant `forever`, expected one of `once`, `connection`, `always`");
+}
+
+TEST(ApprovalWire, SchemasOfResolveParamsAndRemember) {
+  const json::Value s = json::schema<ApprovalResolveParams>();
+  EXPECT_EQ(s.find("description")->as_string(), "Answers an approval. The client that asked cannot answer its own.");
+  EXPECT_EQ(value_text(*s.find("required")), R"(["id","allow"])");
+  EXPECT_EQ(s.find("properties")->find("remember")->find("description")->as_string(),
+            "For an allowance; `once` when absent.");
+  const json::Value& remember = *s.find("definitions")->find("Remember");
+  EXPECT_EQ(remember.find("description")->as_string(),
+            "How long an allowance lasts: this call, the connection, or stored.");
+  EXPECT_EQ(value_text(*remember.find("enum")), R"(["once","connection","always"])");
+}
+
+}  // namespace
