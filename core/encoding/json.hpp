@@ -957,7 +957,9 @@ struct Codec<T> {
       if (s.find("$ref")) s = Object{{"allOf", Array{s}}};
       s.set("description", m.description);
     }
-    if ((m.rules & defaulted) && !is_optional<Ty>::value) {
+    // A member left out when it holds its default shows no default (it is never
+    // written with it), as schema generators for serde-style types do.
+    if ((m.rules & defaulted) && (m.rules & skip_default) == 0 && !is_optional<Ty>::value) {
       std::string text;
       Codec<Ty>::write(text, default_value().*(m.ptr));
       s.set("default", default_json(text));
