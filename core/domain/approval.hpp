@@ -67,15 +67,15 @@ struct Approval {
 
 constexpr auto json_describe(const Approval*) {
   using json::member;
-  return json::record<Approval>(
-      "Approval", member("id", &Approval::id), member("clientId", &Approval::clientId),
-      member("clientName", &Approval::clientName), member("capability", &Approval::capability),
-      member("method", &Approval::method), member("summary", &Approval::summary),
-      member("question", &Approval::question), member("preflight", &Approval::preflight, json::optional_default),
-      member("itemId", &Approval::itemId), member("shellCommand", &Approval::shellCommand),
-      member("state", &Approval::state), member("remember", &Approval::remember),
-      member("deadlineUs", &Approval::deadlineUs), member("createdAtUs", &Approval::createdAtUs),
-      member("version", &Approval::version));
+  return json::record<Approval>("Approval", member("id", &Approval::id), member("clientId", &Approval::clientId),
+                                member("clientName", &Approval::clientName),
+                                member("capability", &Approval::capability), member("method", &Approval::method),
+                                member("summary", &Approval::summary), member("question", &Approval::question),
+                                member("preflight", &Approval::preflight, json::optional_default),
+                                member("itemId", &Approval::itemId), member("shellCommand", &Approval::shellCommand),
+                                member("state", &Approval::state), member("remember", &Approval::remember),
+                                member("deadlineUs", &Approval::deadlineUs),
+                                member("createdAtUs", &Approval::createdAtUs), member("version", &Approval::version));
 }
 
 }  // namespace tesmir_core::domain::approval

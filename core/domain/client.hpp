@@ -72,7 +72,8 @@ enum class NetworkAccess : std::uint8_t {
 
 constexpr auto json_describe(const NetworkAccess*) {
   using W = json::Word<NetworkAccess>;
-  return json::enumeration<NetworkAccess>("NetworkAccess", {W{NetworkAccess::Watch, "watch"}, W{NetworkAccess::Fly, "fly"}});
+  return json::enumeration<NetworkAccess>("NetworkAccess",
+                                          {W{NetworkAccess::Watch, "watch"}, W{NetworkAccess::Fly, "fly"}});
 }
 
 // One known client.
@@ -89,12 +90,11 @@ struct ClientRecord {
 
 constexpr auto json_describe(const ClientRecord*) {
   using json::member;
-  return json::record<ClientRecord>("ClientRecord", member("id", &ClientRecord::id),
-                                    member("name", &ClientRecord::name), member("kind", &ClientRecord::kind),
-                                    member("executable", &ClientRecord::executable),
-                                    member("capabilities", &ClientRecord::capabilities),
-                                    member("createdAtUs", &ClientRecord::createdAtUs),
-                                    member("version", &ClientRecord::version));
+  return json::record<ClientRecord>(
+      "ClientRecord", member("id", &ClientRecord::id), member("name", &ClientRecord::name),
+      member("kind", &ClientRecord::kind), member("executable", &ClientRecord::executable),
+      member("capabilities", &ClientRecord::capabilities), member("createdAtUs", &ClientRecord::createdAtUs),
+      member("version", &ClientRecord::version));
 }
 
 }  // namespace tesmir_core::domain::client

@@ -9,10 +9,14 @@ namespace {
 
 TEST(ClientKindJson, EveryWordWritesAndReadsBack) {
   const std::pair<ClientKind, const char*> table[] = {
-      {ClientKind::OperatorUi, "operator-ui"},   {ClientKind::OperatorCli, "operator-cli"},
-      {ClientKind::Shell, "shell"},              {ClientKind::Agent, "agent"},
-      {ClientKind::ThirdParty, "third-party"},   {ClientKind::Exporter, "exporter"},
-      {ClientKind::RemoteOperator, "remote-operator"}, {ClientKind::Plugin, "plugin"},
+      {ClientKind::OperatorUi, "operator-ui"},
+      {ClientKind::OperatorCli, "operator-cli"},
+      {ClientKind::Shell, "shell"},
+      {ClientKind::Agent, "agent"},
+      {ClientKind::ThirdParty, "third-party"},
+      {ClientKind::Exporter, "exporter"},
+      {ClientKind::RemoteOperator, "remote-operator"},
+      {ClientKind::Plugin, "plugin"},
       {ClientKind::NetworkUi, "network-ui"},
   };
   for (auto [kind, word] : table) {
@@ -47,16 +51,20 @@ TEST(CapabilityJson, WordsInOrderAndNetworkAccess) {
 }
 
 ClientRecord sample() {
-  return ClientRecord{"cl0a1b", "Tesmir CLI", ClientKind::OperatorCli, std::nullopt,
-                      {Capability::Read, Capability::Control}, 1700000000000000, 3};
+  return ClientRecord{"cl0a1b",
+                      "Tesmir CLI",
+                      ClientKind::OperatorCli,
+                      std::nullopt,
+                      {Capability::Read, Capability::Control},
+                      1700000000000000,
+                      3};
 }
 
 TEST(ClientRecordJson, WithoutExecutableWritesSixMembersAndReadsBack) {
   const ClientRecord rec = sample();
   const std::string text = json::to_string(rec);
-  EXPECT_EQ(text,
-            R"({"id":"cl0a1b","name":"Tesmir CLI","kind":"operator-cli","capabilities":["read","control"],)"
-            R"("createdAtUs":1700000000000000,"version":3})");
+  EXPECT_EQ(text, R"({"id":"cl0a1b","name":"Tesmir CLI","kind":"operator-cli","capabilities":["read","control"],)"
+                  R"("createdAtUs":1700000000000000,"version":3})");
   auto back = json::from_string<ClientRecord>(text);
   ASSERT_TRUE(back) << back.error().text();
   EXPECT_EQ(*back, rec);

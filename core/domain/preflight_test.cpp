@@ -13,7 +13,8 @@ TEST(CheckRefJson, WritesAndReadsBack) {
        R"({"id":"tesmir:plan","title":"Plan","status":"fail"})"},
       {CheckRef{"checklist:props", "Props (Spotter)", CheckStatus::ToDo, "not ticked"},
        R"j({"id":"checklist:props","title":"Props (Spotter)","status":"to-do","detail":"not ticked"})j"},
-      {CheckRef{"vehicle:gps", "", CheckStatus::Waiting, ""}, R"({"id":"vehicle:gps","title":"","status":"waiting","detail":""})"},
+      {CheckRef{"vehicle:gps", "", CheckStatus::Waiting, ""},
+       R"({"id":"vehicle:gps","title":"","status":"waiting","detail":""})"},
   };
   for (const auto& [ref, text] : table) {
     EXPECT_EQ(json::to_string(ref), text);

@@ -846,7 +846,7 @@ struct Codec<T> {
 
   static std::string length_text(std::string_view prefix) {
     std::string s(prefix);
-    s += ' ';
+    if (!s.ends_with("::")) s += ' ';  // a variant's prefix ends in "Union::"
     s += d.name;
     s += " with ";
     s += std::to_string(N);

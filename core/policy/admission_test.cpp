@@ -21,9 +21,9 @@ TEST(Admission, GrantedForEveryKindAndOrigin) {
     bool browser_full;
   };
   const Row rows[] = {
-      {ClientKind::OperatorUi, true, true},      {ClientKind::OperatorCli, true, false},
-      {ClientKind::Shell, true, false},          {ClientKind::Agent, false, false},
-      {ClientKind::ThirdParty, false, false},    {ClientKind::Exporter, false, false},
+      {ClientKind::OperatorUi, true, true},       {ClientKind::OperatorCli, true, false},
+      {ClientKind::Shell, true, false},           {ClientKind::Agent, false, false},
+      {ClientKind::ThirdParty, false, false},     {ClientKind::Exporter, false, false},
       {ClientKind::RemoteOperator, false, false}, {ClientKind::Plugin, false, false},
       {ClientKind::NetworkUi, false, false},
   };
