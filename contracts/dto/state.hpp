@@ -129,6 +129,9 @@ struct Actor {
   std::optional<std::string> operatorId;
   std::optional<ActorIdentity> identity;
 
+  // From the journal's actor: every member copied, nothing dropped or renamed.
+  static Actor from(const tesmir_core::events::Actor& actor);
+
   bool operator==(const Actor&) const = default;
 };
 
