@@ -1,0 +1,160 @@
+#pragma once
+// The durable record of a vehicle the daemon knows, the records it carries
+// (routes over links, presence, look, colour, own model, bookmarks) and the
+// choice of generated names and colours for new vehicles.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/encoding/json.hpp"
+
+namespace tesmir_core::domain::vehicle {
+
+namespace json = tesmir_core::encoding::json;
+
+// ---------------------------------------------------------------------------
+// Routes and connections.
+
+// What keeps a vehicle on the connection in use. Declaration order is the sort
+// order: the MAVLink session gathers holds as an ordered set.
+enum class RouteHold : std::uint8_t { Armed, Command, Parameters, Plan, Files };
+
+constexpr auto json_describe(const RouteHold*) {
+  using W = json::Word<RouteHold>;
+  return json::enumeration<RouteHold>("RouteHold", {W{RouteHold::Armed, "armed"}, W{RouteHold::Command, "command"},
+                                                    W{RouteHold::Parameters, "parameters"}, W{RouteHold::Plan, "plan"},
+                                                    W{RouteHold::Files, "files"}});
+}
+
+// One link and source address on which the vehicle's MAVLink system is heard.
+struct VehicleRoute {
+  std::string linkId;
+  std::string peer;
+  std::uint8_t systemId = 0;
+  std::uint32_t priority = 0;  // place in the connection order, 1 = most preferred
+  bool reachable = false;
+  bool writable = false;
+  bool selected = false;   // carries commands
+  bool telemetry = false;  // its telemetry is used
+  std::uint64_t lastHeartbeatUs = 0;
+  std::optional<std::uint64_t> roundTripUs;
+  std::optional<std::uint32_t> lossPerMille;
+  std::optional<std::uint64_t> lastReceiveAgeMs;
+  std::string reason;
+  bool remembered = false;  // kept from before, not heard in this run
+  bool operator==(const VehicleRoute&) const = default;
+};
+
+constexpr auto json_describe(const VehicleRoute*) {
+  using json::member;
+  using R = VehicleRoute;
+  // The three measurements are written as null when absent so that a client
+  // sees "not measured" rather than a missing member.
+  return json::record<R>("VehicleRoute", member("linkId", &R::linkId), member("peer", &R::peer),
+                         member("systemId", &R::systemId), member("priority", &R::priority),
+                         member("reachable", &R::reachable), member("writable", &R::writable),
+                         member("selected", &R::selected), member("telemetry", &R::telemetry),
+                         member("lastHeartbeatUs", &R::lastHeartbeatUs),
+                         member("roundTripUs", &R::roundTripUs, json::write_null),
+                         member("lossPerMille", &R::lossPerMille, json::write_null),
+                         member("lastReceiveAgeMs", &R::lastReceiveAgeMs, json::write_null),
+                         member("reason", &R::reason), member("remembered", &R::remembered, json::optional_default))
+      .no_array();
+}
+
+// Every route to a vehicle and the choice among them.
+struct VehicleConnections {
+  std::vector<VehicleRoute> routes;  // ordered by priority, linkId, peer
+  bool commandAvailable = false;
+  std::string reason;
+  std::uint64_t epoch = 0;  // switches of the connection in use during this run
+  std::vector<RouteHold> holds;
+  std::optional<std::string> chosen;     // link a person switched to
+  std::optional<std::string> returnsTo;  // steady higher link to go back to
+  bool operator==(const VehicleConnections&) const = default;
+};
+
+constexpr auto json_describe(const VehicleConnections*) {
+  using json::member;
+  using C = VehicleConnections;
+  return json::record<C>("VehicleConnections", member("routes", &C::routes),
+                         member("commandAvailable", &C::commandAvailable), member("reason", &C::reason),
+                         member("epoch", &C::epoch), member("holds", &C::holds, json::optional_default),
+                         member("chosen", &C::chosen), member("returnsTo", &C::returnsTo))
+      .no_array();
+}
+
+// ---------------------------------------------------------------------------
+// Presence, look, colour, own model, bookmarks.
+
+enum class Presence : std::uint8_t { Online, Stale, Offline };
+
+constexpr auto json_describe(const Presence*) {
+  using W = json::Word<Presence>;
+  return json::enumeration<Presence>(
+      "Presence", {W{Presence::Online, "online"}, W{Presence::Stale, "stale"}, W{Presence::Offline, "offline"}});
+}
+
+// A built-in model chosen to draw the vehicle in place of the one its type gives.
+enum class VehicleLook : std::uint8_t { Plane, Vtol, Multicopter, Rover, Boat, Submarine, Airship, Jet };
+
+constexpr auto json_describe(const VehicleLook*) {
+  using W = json::Word<VehicleLook>;
+  return json::enumeration<VehicleLook>(
+      "VehicleLook", {W{VehicleLook::Plane, "plane"}, W{VehicleLook::Vtol, "vtol"},
+                      W{VehicleLook::Multicopter, "multicopter"}, W{VehicleLook::Rover, "rover"},
+                      W{VehicleLook::Boat, "boat"}, W{VehicleLook::Submarine, "submarine"},
+                      W{VehicleLook::Airship, "airship"}, W{VehicleLook::Jet, "jet"}});
+}
+
+// A vehicle's colour. None is green, red, amber, orange or grey: those mean
+// fences and whether a vehicle is heard. The order is the colour choice's tie-break.
+enum class VehicleColour : std::uint8_t { Blue, Pink, Teal, Purple, Lilac, Orchid, Violet, Sky, Magenta };
+
+inline constexpr std::size_t kVehicleColours = 9;
+
+constexpr auto json_describe(const VehicleColour*) {
+  using W = json::Word<VehicleColour>;
+  return json::enumeration<VehicleColour>(
+      "VehicleColour",
+      {W{VehicleColour::Blue, "blue"}, W{VehicleColour::Pink, "pink"}, W{VehicleColour::Teal, "teal"},
+       W{VehicleColour::Purple, "purple"}, W{VehicleColour::Lilac, "lilac"}, W{VehicleColour::Orchid, "orchid"},
+       W{VehicleColour::Violet, "violet"}, W{VehicleColour::Sky, "sky"}, W{VehicleColour::Magenta, "magenta"}});
+}
+
+// A glTF model of the person's own, kept by the daemon under its SHA-256.
+struct OwnModel {
+  std::string file;  // SHA-256 of the kept file, hexadecimal
+  std::string name;  // the file name the person chose
+  std::uint64_t bytes = 0;
+  std::uint16_t turnDeg = 0;  // clockwise from above: 0, 90, 180 or 270
+  std::optional<std::string> warning;
+  bool operator==(const OwnModel&) const = default;
+};
+
+constexpr auto json_describe(const OwnModel*) {
+  using json::member;
+  return json::record<OwnModel>("OwnModel", member("file", &OwnModel::file), member("name", &OwnModel::name),
+                                member("bytes", &OwnModel::bytes), member("turnDeg", &OwnModel::turnDeg),
+                                member("warning", &OwnModel::warning))
+      .no_array();
+}
+
+// A web page kept with a vehicle, such as its radio's settings page.
+struct Bookmark {
+  std::string name;
+  std::string url;
+  bool operator==(const Bookmark&) const = default;
+};
+
+constexpr auto json_describe(const Bookmark*) {
+  using json::member;
+  return json::record<Bookmark>("Bookmark", member("name", &Bookmark::name), member("url", &Bookmark::url))
+      .no_array();
+}
+
+}  // namespace tesmir_core::domain::vehicle
