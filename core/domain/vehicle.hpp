@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/domain/companion.hpp"
+#include "core/domain/dialect.hpp"
+#include "core/domain/gripper.hpp"
+#include "core/domain/param_definitions.hpp"
+#include "core/domain/preflight.hpp"
 #include "core/encoding/json.hpp"
 
 namespace tesmir_core::domain::vehicle {
@@ -154,6 +159,85 @@ struct Bookmark {
 constexpr auto json_describe(const Bookmark*) {
   using json::member;
   return json::record<Bookmark>("Bookmark", member("name", &Bookmark::name), member("url", &Bookmark::url))
+      .no_array();
+}
+
+// ---------------------------------------------------------------------------
+// The vehicle record: the payload of "vehicleUpserted" and of state
+// checkpoints. Members in write order; old journals lack newer members, which
+// then take the defaults below.
+
+struct Vehicle {
+  std::string id;
+  std::string name;
+  std::vector<std::string> aliases;  // earlier ids of the same vehicle
+  std::optional<VehicleConnections> connections;
+  std::vector<std::string> addedLinks;  // links a person added for it
+  std::string linkId;
+  std::string peer;
+  std::uint8_t systemId = 0;
+  std::vector<std::uint8_t> componentIds;
+  std::string autopilot;    // MAV_AUTOPILOT word, such as "Ardupilotmega"
+  std::string vehicleType;  // MAV_TYPE word, such as "Quadrotor"
+  std::optional<std::string> uid;
+  std::optional<std::string> firmware;
+  std::optional<std::string> firmwareCommit;
+  Presence presence = Presence::Online;
+  std::uint64_t lastHeartbeatUs = 0;
+  bool armed = false;
+  std::optional<std::string> mode;
+  bool saved = false;
+  bool dismissed = false;
+  bool hidden = false;
+  bool seenInLog = false;
+  bool localOnly = false;
+  std::vector<std::string> labels;
+  std::vector<Bookmark> bookmarks;
+  std::optional<std::uint32_t> sizeCm;
+  std::optional<gripper::GripperSetup> gripper;
+  std::vector<companion::CompanionComputer> companions;
+  bool traffic = false;
+  std::optional<VehicleLook> look;
+  std::optional<OwnModel> ownModel;
+  std::optional<VehicleColour> colour;
+  preflight::PreflightSettings preflight;
+  param_definitions::DefinitionsChoice definitions;
+  dialect::DialectChoice dialects;
+  bool replay = false;
+  std::optional<std::string> replayOf;
+  std::optional<std::uint64_t> replayAtUs;
+  bool simEvidence = false;
+  std::optional<bool> simulated;  // the person's word, over the evidence
+  std::uint64_t version = 0;
+  bool operator==(const Vehicle&) const = default;
+};
+
+constexpr auto json_describe(const Vehicle*) {
+  using json::member;
+  using json::optional_default;
+  using V = Vehicle;
+  return json::record<V>(
+             "Vehicle", member("id", &V::id), member("name", &V::name),
+             member("aliases", &V::aliases, json::defaulted), member("connections", &V::connections),
+             member("addedLinks", &V::addedLinks, optional_default), member("linkId", &V::linkId),
+             member("peer", &V::peer), member("systemId", &V::systemId), member("componentIds", &V::componentIds),
+             member("autopilot", &V::autopilot), member("vehicleType", &V::vehicleType), member("uid", &V::uid),
+             member("firmware", &V::firmware), member("firmwareCommit", &V::firmwareCommit),
+             member("presence", &V::presence), member("lastHeartbeatUs", &V::lastHeartbeatUs),
+             member("armed", &V::armed, json::defaulted), member("mode", &V::mode), member("saved", &V::saved),
+             member("dismissed", &V::dismissed), member("hidden", &V::hidden, optional_default),
+             member("seenInLog", &V::seenInLog, optional_default),
+             member("localOnly", &V::localOnly, optional_default), member("labels", &V::labels, optional_default),
+             member("bookmarks", &V::bookmarks, optional_default), member("sizeCm", &V::sizeCm),
+             member("gripper", &V::gripper), member("companions", &V::companions, optional_default),
+             member("traffic", &V::traffic, optional_default), member("look", &V::look),
+             member("ownModel", &V::ownModel), member("colour", &V::colour),
+             member("preflight", &V::preflight, optional_default),
+             member("definitions", &V::definitions, optional_default),
+             member("dialects", &V::dialects, optional_default), member("replay", &V::replay, optional_default),
+             member("replayOf", &V::replayOf), member("replayAtUs", &V::replayAtUs),
+             member("simEvidence", &V::simEvidence, optional_default), member("simulated", &V::simulated),
+             member("version", &V::version))
       .no_array();
 }
 
