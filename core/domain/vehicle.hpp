@@ -3,11 +3,13 @@
 // (routes over links, presence, look, colour, own model, bookmarks) and the
 // choice of generated names and colours for new vehicles.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/domain/companion.hpp"
@@ -240,5 +242,29 @@ constexpr auto json_describe(const Vehicle*) {
              member("version", &V::version))
       .no_array();
 }
+
+// ---------------------------------------------------------------------------
+// Generated names and colours. Taken names compare exactly; repeats count once.
+
+// The 26 words of the phonetic alphabet, "Alpha" to "Zulu".
+extern const std::array<std::string_view, 26> kPhoneticWords;
+
+// The first free callsign: "Alpha" ... "Zulu", then "Alpha 2" ... and so on.
+std::string callsign(std::span<const std::string> taken);
+std::string callsign(std::span<const std::string_view> taken);
+
+// The first free simulation name: "Sim {instance + 1}" when an instance (from 0)
+// is given and that name is free, else the first free of "Sim 1", "Sim 2", ...
+std::string simulation_name(std::optional<std::uint8_t> instance, std::span<const std::string> taken);
+std::string simulation_name(std::optional<std::uint8_t> instance, std::span<const std::string_view> taken);
+
+// The colour for a new vehicle from the other vehicles' colours, each with
+// whether that vehicle is heard now: a colour no heard vehicle has, then the
+// one fewest have, then the earlier in the colour order.
+VehicleColour given(std::span<const std::pair<VehicleColour, bool>> others);
+
+// Whether a name has the form of a callsign: a phonetic word, optionally
+// followed by a space and a number from 2 without a leading zero.
+bool is_callsign(std::string_view name);
 
 }  // namespace tesmir_core::domain::vehicle
