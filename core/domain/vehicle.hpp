@@ -167,7 +167,8 @@ constexpr auto json_describe(const Bookmark*) {
 // ---------------------------------------------------------------------------
 // The vehicle record: the payload of "vehicleUpserted" and of state
 // checkpoints. Members in write order; old journals lack newer members, which
-// then take the defaults below.
+// then take the defaults below. Members that share their names with the
+// modules of their types name those types from `domain::`.
 
 struct Vehicle {
   std::string id;
@@ -196,15 +197,15 @@ struct Vehicle {
   std::vector<std::string> labels;
   std::vector<Bookmark> bookmarks;
   std::optional<std::uint32_t> sizeCm;
-  std::optional<gripper::GripperSetup> gripper;
-  std::vector<companion::CompanionComputer> companions;
+  std::optional<domain::gripper::GripperSetup> gripper;
+  std::vector<domain::companion::CompanionComputer> companions;
   bool traffic = false;
   std::optional<VehicleLook> look;
   std::optional<OwnModel> ownModel;
   std::optional<VehicleColour> colour;
-  preflight::PreflightSettings preflight;
-  param_definitions::DefinitionsChoice definitions;
-  dialect::DialectChoice dialects;
+  domain::preflight::PreflightSettings preflight;
+  domain::param_definitions::DefinitionsChoice definitions;
+  domain::dialect::DialectChoice dialects;
   bool replay = false;
   std::optional<std::string> replayOf;
   std::optional<std::uint64_t> replayAtUs;
