@@ -17,6 +17,8 @@ struct Momentaries {
 // BTNn_FUNCTION values of each actuator's momentary minimum and maximum.
 constexpr std::array<Momentaries, 6> kMomentaries{{{76, 77}, {80, 81}, {84, 85}, {117, 118}, {126, 127}, {135, 136}}};
 
+// ArduSub's output function for an actuator is 183 + actuator.
+constexpr std::uint32_t kActuatorOutputBase = 183;
 constexpr int kOutputs = 16;
 constexpr int kButtonSlots = 32;
 
@@ -38,13 +40,15 @@ std::optional<std::uint16_t> servo_limit(const std::optional<double>& v) {
   return static_cast<std::uint16_t>(std::round(*v));
 }
 
-}  // namespace
-
-std::uint32_t momentary_function(std::uint8_t actuator, GripperEnd end) {
+// The BTNn_FUNCTION value of an actuator's momentary at one end; 0 when the
+// actuator is not 1 to 6.
+std::uint32_t momentary_function(unsigned actuator, GripperEnd end) {
   if (actuator < 1 || actuator > 6) return 0;
   const Momentaries& m = kMomentaries[actuator - 1];
   return end == GripperEnd::Min ? m.min : m.max;
 }
+
+}  // namespace
 
 std::expected<GripperWiring, std::vector<GripperProblem>> wiring(const GripperSetup& setup, const ParamReader& param) {
   const std::uint8_t n = setup.actuator;
@@ -102,9 +106,8 @@ std::string GripperProblem::message(const std::optional<GripperSetup>& setup) co
       return fmt::format("Actuator {} is on more than one output ({}). Keep one", n, list);
     }
     std::string operator()(const NoButton& p) const {
-      const std::uint32_t function = n <= 6 ? momentary_function(static_cast<std::uint8_t>(n), p.end) : 0;
       return fmt::format("No joystick button slot is set to Actuator {}'s momentary {} (BTNn_FUNCTION {})", n,
-                         p.end == GripperEnd::Min ? "minimum" : "maximum", function);
+                         p.end == GripperEnd::Min ? "minimum" : "maximum", momentary_function(n, p.end));
     }
     std::string operator()(const BadLimits&) const {
       return "The output's SERVOn_MIN and SERVOn_MAX are missing or out of order";

@@ -94,13 +94,6 @@ struct GripperProblem : std::variant<NotASubmarine, ParametersNotRead, NoActuato
 // The vehicle's current value of a parameter, absent when it has not reported it.
 using ParamReader = std::function<std::optional<double>(std::string_view name)>;
 
-// ArduSub's output function for an actuator: 183 + actuator.
-inline constexpr std::uint32_t kActuatorOutputBase = 183;
-
-// The BTNn_FUNCTION value of an actuator's momentary at one end; 0 when the
-// actuator is not 1 to 6.
-std::uint32_t momentary_function(std::uint8_t actuator, GripperEnd end);
-
 // Checks the vehicle's parameters against the setup: the wiring, or the
 // problems (never empty) in the order found.
 std::expected<GripperWiring, std::vector<GripperProblem>> wiring(const GripperSetup& setup, const ParamReader& param);
