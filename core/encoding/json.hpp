@@ -774,25 +774,42 @@ struct Codec<T> {
     return false;
   }
 
+  // `,"name":` of member I, spelled out at compile time; the comma is skipped
+  // for the first member written.
+  template <std::size_t I>
+  static constexpr auto key_text = [] {
+    constexpr std::string_view nm = std::get<I>(d.members).name;
+    std::array<char, nm.size() + 4> a{};
+    a[0] = ',';
+    a[1] = '"';
+    for (std::size_t k = 0; k < nm.size(); ++k) a[k + 2] = nm[k];
+    a[nm.size() + 2] = '"';
+    a[nm.size() + 3] = ':';
+    return a;
+  }();
+
   // Writes the members (without braces); `first` tracks the comma.
   static void write_members(std::string& out, const T& obj, bool& first) {
-    std::apply([&](const auto&... m) { (write_member(out, m, obj, first), ...); }, d.members);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (write_member<I>(out, obj, first), ...);
+    }(std::make_index_sequence<N>{});
   }
-  template <class M>
-  static void write_member(std::string& out, const M& m, const T& obj, bool& first) {
-    using Ty = typename M::Type;
-    if constexpr (RecordType<Ty>) {
-      if (m.rules & flatten) {
-        Codec<Ty>::write_members(out, obj.*(m.ptr), first);
-        return;
-      }
+  template <std::size_t I>
+  static void write_member(std::string& out, const T& obj, bool& first) {
+    constexpr const auto& m = std::get<I>(d.members);
+    using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
+    if constexpr (RecordType<Ty> && ((m.rules & flatten) != 0)) {
+      Codec<Ty>::write_members(out, obj.*(m.ptr), first);
+    } else {
+      if (omitted(m, obj)) return;
+      constexpr const auto& key = key_text<I>;
+      if (first)
+        out.append(key.data() + 1, key.size() - 1);
+      else
+        out.append(key.data(), key.size());
+      first = false;
+      Codec<Ty>::write(out, obj.*(m.ptr));
     }
-    if (omitted(m, obj)) return;
-    if (!first) out += ',';
-    first = false;
-    write_string(out, m.name);
-    out += ':';
-    Codec<Ty>::write(out, obj.*(m.ptr));
   }
   static void write(std::string& out, const T& obj) {
     out += '{';
