@@ -351,12 +351,16 @@ TEST(TerrainOnVehicleJson, DefaultsAndRequiredMembers) {
        "missing field `writtenAtUs`"},
       {R"({"vehicleId":"v","areaId":"a","points":[],"spacingM":70000,"dataset":"alos","blocks":{},"writtenAtUs":9})",
        "invalid value: integer `70000`, expected u16"},
-      {R"({"vehicleId":"v","areaId":"a","points":[],"spacingM":1,"dataset":"alos","blocks":{"x":[[1]]},"writtenAtUs":9})",
-       "invalid length 1, expected a tuple of size 2"},
   };
   for (const auto& c : cases) {
     auto bad = json::from_string<TerrainOnVehicle>(c.text);
     ASSERT_FALSE(bad) << c.text;
     EXPECT_EQ(bad.error().message, c.message) << c.text;
+  }
+  // A block is a pair of indexes, no more and no fewer.
+  for (const char* blocks : {"[[1]]", "[[1,2,3]]", "[1,2]"}) {
+    const std::string text = R"({"vehicleId":"v","areaId":"a","points":[],"spacingM":1,"dataset":"alos","blocks":{"x":)" +
+                             std::string(blocks) + R"(},"writtenAtUs":9})";
+    EXPECT_FALSE(json::from_string<TerrainOnVehicle>(text)) << blocks;
   }
 }
