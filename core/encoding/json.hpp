@@ -925,7 +925,7 @@ struct Codec<T> {
 
   static std::string length_text(std::string_view prefix) {
     std::string s(prefix);
-    if (!s.ends_with("::")) s += ' ';
+    if (!s.ends_with("::")) s += ' ';  // a variant's prefix ends in "Union::"
     s += d.name;
     s += " with ";
     s += std::to_string(N);
@@ -987,7 +987,9 @@ struct Codec<T> {
       if (s.find("$ref")) s = Object{{"allOf", Array{s}}};
       s.set("description", m.description);
     }
-    if ((m.rules & defaulted) && !is_optional<Ty>::value) {
+    // A member left out when it holds its default shows no default (it is never
+    // written with it), as schema generators for serde-style types do.
+    if ((m.rules & defaulted) && (m.rules & skip_default) == 0 && !is_optional<Ty>::value) {
       std::string text;
       Codec<Ty>::write(text, default_value().*(m.ptr));
       s.set("default", default_json(text));

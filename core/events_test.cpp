@@ -1,0 +1,383 @@
+#include "core/events.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace json = tesmir_core::encoding::json;
+using namespace tesmir_core::events;
+
+namespace {
+
+// One change of every kind, in kind order, in its compact written form.
+// Records not modelled here carry plausible small placeholders.
+const char* const kSamples[] = {
+    R"({"type":"operatorUpserted","operator":{"id":"op1","name":"Ana","version":1}})",
+    R"({"type":"operatorRemoved","id":"op1"})",
+    R"({"type":"threadUpserted","thread":{"id":"th1","title":"Survey","folder":null,"order":"V"}})",
+    R"({"type":"itemUpserted","item":{"id":"it1","thread":"th1","role":"user","text":"Take off \"now\"\n\u0001"}})",
+    R"({"type":"folderUpserted","folder":{"id":"fo1","name":"Fields","order":"k"}})",
+    R"({"type":"linkUpserted","link":{"id":"l1","name":"SiK","kind":{"type":"serial","port":"/dev/ttyUSB0","baud":57600}}})",
+    R"({"type":"linkRemoved","id":"l1"})",
+    R"({"type":"vehicleUpserted","vehicle":{"id":"v1","name":"x"}})",
+    R"({"type":"vehicleRemoved","id":"v1"})",
+    R"({"type":"receiptUpserted","receipt":{"id":"rc1","vehicle":"v1","command":400,"result":"accepted"}})",
+    R"({"type":"notificationUpserted","notification":{"id":"n1","level":"warning","text":"Battery low","ended":false}})",
+    R"({"type":"clientUpserted","client":{"id":"cl1","name":"CLI","kind":"operator-cli","executable":"/usr/bin/tesmir",)"
+    R"("capabilities":["read","control"],"createdAtUs":1700000000000000,"version":2}})",
+    R"({"type":"clientRemoved","id":"cl1"})",
+    R"({"type":"approvalUpserted","approval":{"id":"ap1","clientId":"cl1","clientName":"CLI","capability":"terminal",)"
+    R"("method":"terminal/open","summary":"Open a terminal","preflight":[{"id":"tesmir:plan","title":"Plan",)"
+    R"("status":"fail"}],"shellCommand":"ls","state":"allowed","remember":"once","deadlineUs":2,"createdAtUs":1,)"
+    R"("version":3}})",
+    R"({"type":"parameterSetUpserted","set":{"vehicle":"v1","count":812,"received":812}})",
+    R"({"type":"parametersReplaced","set":{"vehicle":"v1","count":2},"parameters":[{"name":"ARMING_CHECK","value":1},)"
+    R"({"name":"WPNAV_SPEED","value":500.5}],"removed":["OLD_P"]})",
+    R"({"type":"parameterChanged","parameter":{"name":"ARMING_CHECK","value":0}})",
+    R"({"type":"missionUpserted","mission":{"vehicle":"v1","items":[]}})",
+    R"({"type":"controllerUpserted","controller":{"id":"gc1","name":"Xbox"}})",
+    R"({"type":"controllerRemoved","id":"gc1"})",
+    R"({"type":"inputMappingUpserted","mapping":{"id":"im1","controller":"gc1","axes":[0,1,2,3]}})",
+    R"({"type":"inputMappingRemoved","id":"im1"})",
+    R"({"type":"settingsChanged","settings":{"units":"metric","analytics":false}})",
+    R"({"type":"pluginUpserted","plugin":{"id":"pl1","name":"Spray","enabled":true}})",
+    R"({"type":"pluginRemoved","id":"pl1"})",
+    R"({"type":"pluginPublished","plugin":{"id":"pl1","digest":"ab12"}})",
+    R"({"type":"pluginDeclined","id":"pl1","digest":"ab12"})",
+    R"({"type":"pluginCalled","plugin_id":"pl1","command":"spray","vehicle_id":"v1","params":"{\"rate\":2}"})",
+    R"({"type":"placeUpserted","place":{"id":"pc1","name":"Home field","lat":47.3977,"lon":8.5456}})",
+    R"({"type":"placeRemoved","id":"pc1"})",
+    R"({"type":"markerUpserted","marker":{"id":"mk1","lat":-33.9,"lon":151.2}})",
+    R"({"type":"markerRemoved","id":"mk1"})",
+    R"({"type":"planSaved","plan":{"id":"pn1","name":"Grid"},"revision":{"plan":"pn1","step":3}})",
+    R"({"type":"planRemoved","id":"pn1"})",
+    R"({"type":"flightUpserted","flight":{"id":"fl1","vehicle":"v1","startUs":1700000000000000}})",
+    R"({"type":"operationUpserted","operation":{"id":"oc1","name":"Survey"}})",
+    R"({"type":"operationRemoved","id":"oc1"})",
+    R"({"type":"flightRemoved","id":"fl1"})",
+    R"({"type":"flightForgotten","id":"fl1"})",
+    R"({"type":"flightReplaced","old_id":"fl1","flight":{"id":"fl2","vehicle":"v1"}})",
+    R"({"type":"baselineUpserted","baseline":{"id":"bl1","vehicle":"v1"}})",
+    R"({"type":"baselineRemoved","id":"bl1"})",
+    R"({"type":"savedParamsUpserted","set":{"id":"sp1","name":"tuned"}})",
+    R"({"type":"savedParamsRemoved","id":"sp1"})",
+    R"({"type":"missionRecorded","record":{"id":"mr1","vehicle":"v1","items":[]}})",
+    R"({"type":"snapshotUpserted","snapshot":{"id":"sn1","vehicle":"v1"}})",
+    R"({"type":"snapshotRemoved","id":"sn1"})",
+    R"({"type":"historyUpserted","entry":{"id":"h1","vehicle":"v1","text":"Props changed"}})",
+    R"({"type":"historyCleared","vehicle_id":"v1"})",
+    R"({"type":"paramDefinitionsChosen","definitions":{"vehicle":"v1","set":"ardupilot-4.5"}})",
+    R"({"type":"ownSetUpserted","set":{"id":"os1","name":"mine"}})",
+    R"({"type":"ownSetRemoved","id":"os1"})",
+    R"({"type":"dialectUpserted","dialect":{"id":"d1","name":"custom.xml"}})",
+    R"({"type":"dialectRemoved","id":"d1"})",
+    R"({"type":"firmwareProfileUpserted","profile":{"id":"fp1","board":"CubeOrange"}})",
+    R"({"type":"firmwareProfileRemoved","id":"fp1"})",
+    R"({"type":"syncChanged","sync":{"enabled":true,"activation":"pick","deviceId":"dv0123456789abcdef",)"
+    R"("exportedThrough":0,"exported":0,"pulledThrough":0,"pulled":0}})",
+    R"({"type":"edgeConnection","connected":false,"detail":"The server closed the connection."})",
+    R"({"type":"fileTransferUpserted","transfer":{"id":"ft1","vehicle":"v1","path":"/APM/LOGS/1.BIN"}})",
+    R"({"type":"fileTransferRemoved","id":"ft1"})",
+    R"({"type":"practiceAttemptUpserted","attempt":{"id":"pa1","exercise":"hover"}})",
+    R"({"type":"watchLinkCreated","link":"wl1","vehicle":"v1","expires_at_ms":1700003600000})",
+    R"({"type":"watchLinkRevoked","link":"wl1"})",
+    R"({"type":"flightStored","recording":"rec1","chunks":4294967295,"bytes":18446744073709551615})",
+    R"({"type":"videoLost","recording":"rec1","from_us":1000000,"to_us":2000000,"evicted":true})",
+    R"({"type":"libraryUpserted","vehicle":{"id":"lv1","name":"x"}})",
+    R"({"type":"linkLibraryUpserted","link":{"id":"ll1","name":"Telemetry"}})",
+    R"({"type":"linkLibraryRemoved","id":"ll1"})",
+    R"({"type":"cameraShared","camera":{"id":"sc1","name":"Gate"}})",
+    R"({"type":"cameraLibraryUpserted","camera":{"id":"lc1","url":"rtsp://10.0.0.2/stream"}})",
+    R"({"type":"cameraLibraryRemoved","id":"lc1"})",
+    R"({"type":"videoSourceUpserted","source":{"id":"vs1","url":"udp://0.0.0.0:5600"}})",
+    R"({"type":"videoSourceRemoved","id":"vs1","here_only":true})",
+    R"({"type":"cameraUpserted","camera":{"id":"cam1","vehicle":"v1","component":100}})",
+    R"({"type":"cameraRemoved","id":"cam1"})",
+    R"({"type":"gimbalUpserted","gimbal":{"id":"g1","vehicle":"v1"}})",
+    R"({"type":"gimbalRemoved","id":"g1"})",
+    R"({"type":"videoRecordingUpserted","recording":{"id":"vr1","source":"vs1"}})",
+    R"({"type":"videoPhotoUpserted","photo":{"id":"ph1","source":"vs1"}})",
+    R"({"type":"videoRecordingRemoved","id":"vr1"})",
+    R"({"type":"videoPhotoRemoved","id":"ph1"})",
+    R"({"type":"setupUpdated","setup":{"vehicle":"v1","step":"compass"}})",
+    R"({"type":"preflightUpdated","preflight":{"vehicle":"v1","checks":[]}})",
+    R"({"type":"checklistUpdated","checklist":{"id":"ck1","steps":[]}})",
+    R"({"type":"terminalOpened","terminal":{"id":"t1","computer":"pi"}})",
+    R"({"type":"terminalEnded","id":"t1","end":"exited","exit_status":-1})",
+    R"({"type":"computerRunUpserted","run":{"id":"cr1","command":"uptime"}})",
+};
+constexpr std::size_t kKinds = std::size(kChangeWords);
+static_assert(std::size(kSamples) == kKinds);
+static_assert(kKinds == 87);
+
+std::string event_line(std::size_t i, std::string_view change) {
+  const char* actor =
+      i % 2 == 0 ? R"({"clientId":"cl1"})"
+                 : R"({"clientId":"cl1","operatorId":"op1","identity":{"operatorName":"Ana","accountId":"ac1"}})";
+  return fmt::format(R"({{"seq":{},"tsUs":{},"actor":{},"change":{}}})", i + 1, 1700000000000000 + i, actor, change);
+}
+
+// The object's members after "type", as a generic value in their order.
+json::Array members_after_type(std::string_view text) {
+  auto v = json::parse(text);
+  EXPECT_TRUE(v);
+  json::Array out;
+  for (const auto& [key, value] : v->as_object())
+    if (key != "type") out.push_back(value);
+  return out;
+}
+
+TEST(ChangeJson, EveryKindSurvivesAJournalLine) {
+  for (std::size_t i = 0; i < kKinds; ++i) {
+    SCOPED_TRACE(kSamples[i]);
+    const std::string line = event_line(i, kSamples[i]);
+    auto event = json::from_string<Event>(line);
+    ASSERT_TRUE(event) << event.error().text();
+    EXPECT_EQ(event->change.index(), i);
+    const std::string written = json::to_string(*event);
+    EXPECT_EQ(written, line);
+    auto again = json::from_string<Event>(written);
+    ASSERT_TRUE(again) << again.error().text();
+    EXPECT_EQ(*again, *event);
+    EXPECT_EQ(json::to_string(*again), line);
+  }
+}
+
+TEST(ChangeJson, TableWordsMatchTheKinds) {
+  for (std::size_t i = 0; i < kKinds; ++i)
+    EXPECT_EQ(std::string_view(kSamples[i]).substr(0, 10 + kChangeWords[i].size()),
+              fmt::format(R"({{"type":"{}")", kChangeWords[i]));
+}
+
+// Other spellings of each sample read as the same change: the kind's index as
+// tag, the tag last, the array form with a word or an index, a generic value.
+TEST(ChangeJson, EveryKindReadsFromEveryForm) {
+  for (std::size_t i = 0; i < kKinds; ++i) {
+    SCOPED_TRACE(kSamples[i]);
+    const auto expected = json::from_string<Change>(kSamples[i]);
+    ASSERT_TRUE(expected) << expected.error().text();
+    const std::string_view sample = kSamples[i];
+    const std::string tag = fmt::format(R"("type":"{}")", kChangeWords[i]);
+    const std::string rest(sample.substr(1 + tag.size() + 1, sample.size() - tag.size() - 3));
+    json::Array by_word{json::Value(kChangeWords[i])};
+    json::Array by_index{json::Value(i)};
+    for (auto& v : members_after_type(sample)) {
+      by_word.push_back(v);
+      by_index.push_back(v);
+    }
+    std::string word_array, index_array;
+    json::write_value(word_array, by_word);
+    json::write_value(index_array, by_index);
+    const std::string forms[] = {
+        fmt::format(R"({{"type":{},{}}})", i, rest),
+        fmt::format(R"({{{},{}}})", rest, tag),
+        fmt::format(R"({{"unknownMember":[1,{{"type":"x"}}],{},{}}})", rest, tag),
+        word_array,
+        index_array,
+    };
+    for (const auto& form : forms) {
+      auto got = json::from_string<Change>(form);
+      ASSERT_TRUE(got) << form << ": " << got.error().text();
+      EXPECT_EQ(*got, *expected) << form;
+      EXPECT_EQ(json::to_string(*got), sample) << form;
+    }
+    auto generic = json::parse(sample);
+    ASSERT_TRUE(generic);
+    auto from_value = json::from_value<Change>(*generic);
+    ASSERT_TRUE(from_value) << from_value.error().text();
+    EXPECT_EQ(*from_value, *expected);
+  }
+}
+
+TEST(ChangeJson, WritingLeavesOutWhatIsAbsent) {
+  const json::RawJson set{R"({"vehicle":"v1"})"};
+  const std::pair<Change, const char*> table[] = {
+      {LinkRemoved{"L"}, R"({"type":"linkRemoved","id":"L"})"},
+      {ParametersReplaced{set, {json::RawJson{R"({"name":"A","value":1})"}}, {}},
+       R"({"type":"parametersReplaced","set":{"vehicle":"v1"},"parameters":[{"name":"A","value":1}]})"},
+      {ParametersReplaced{set, {}, {"B"}},
+       R"({"type":"parametersReplaced","set":{"vehicle":"v1"},"parameters":[],"removed":["B"]})"},
+      {VideoSourceRemoved{"vs1", false}, R"({"type":"videoSourceRemoved","id":"vs1"})"},
+      {VideoSourceRemoved{"vs1", true}, R"({"type":"videoSourceRemoved","id":"vs1","here_only":true})"},
+      {TerminalEnded{"t1", json::RawJson{R"("killed")"}, std::nullopt},
+       R"({"type":"terminalEnded","id":"t1","end":"killed"})"},
+      {PluginCalled{"pl1", "spray", std::nullopt, "{}"},
+       R"({"type":"pluginCalled","plugin_id":"pl1","command":"spray","params":"{}"})"},
+      {WatchLinkCreated{"wl1", std::nullopt, 5}, R"({"type":"watchLinkCreated","link":"wl1","expires_at_ms":5})"},
+      {WatchLinkRevoked{std::nullopt}, R"({"type":"watchLinkRevoked"})"},
+      {EdgeConnection{true, std::nullopt}, R"({"type":"edgeConnection","connected":true})"},
+  };
+  for (const auto& [change, text] : table) {
+    EXPECT_EQ(json::to_string(change), text);
+    auto back = json::from_string<Change>(text);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_EQ(*back, change) << text;
+  }
+}
+
+// Inputs with members left out, or given as null, read as the written form.
+TEST(ChangeJson, ReadingFillsWhatIsMissing) {
+  const std::pair<const char*, const char*> table[] = {
+      {R"({"type":"terminalEnded","id":"t1","end":"killed","exit_status":null})",
+       R"({"type":"terminalEnded","id":"t1","end":"killed"})"},
+      {R"({"type":"parametersReplaced","set":{},"parameters":[],"removed":[]})",
+       R"({"type":"parametersReplaced","set":{},"parameters":[]})"},
+      {R"({"type":"videoSourceRemoved","id":"vs1","here_only":false})", R"({"type":"videoSourceRemoved","id":"vs1"})"},
+      {R"({"type":"pluginCalled","vehicle_id":null,"params":"{}","command":"c","plugin_id":"p"})",
+       R"({"type":"pluginCalled","plugin_id":"p","command":"c","params":"{}"})"},
+      {R"(["watchLinkCreated","wl1",null,5])", R"({"type":"watchLinkCreated","link":"wl1","expires_at_ms":5})"},
+      {R"([62])", R"({"type":"watchLinkRevoked"})"},
+      {R"([72,"vs1"])", R"({"type":"videoSourceRemoved","id":"vs1"})"},
+      {" { \"id\" : \"L\" ,\n \"type\" : \"linkRemoved\" } ", R"({"type":"linkRemoved","id":"L"})"},
+      {R"({"type":"vehicleUpserted","vehicle":{ "id" : "v1" , "n" : [1.50, 2e3] }})",
+       R"({"type":"vehicleUpserted","vehicle":{"id":"v1","n":[1.50,2e3]}})"},
+  };
+  for (auto [input, written] : table) {
+    auto got = json::from_string<Change>(input);
+    ASSERT_TRUE(got) << input << ": " << got.error().text();
+    EXPECT_EQ(json::to_string(*got), written) << input;
+  }
+}
+
+std::string all_words() {
+  std::string out;
+  for (auto w : kChangeWords) out += fmt::format("{}`{}`", out.empty() ? "" : ", ", w);
+  return out;
+}
+
+TEST(ChangeJson, ReadingFailures) {
+  const std::pair<std::string, std::string> table[] = {
+      {"5", "invalid type: integer `5`, expected internally tagged enum Change"},
+      {R"("linkRemoved")", R"(invalid type: string "linkRemoved", expected internally tagged enum Change)"},
+      {R"({"id":"L"})", "missing field `type`"},
+      {R"({"type":"linkRemoved","id":"L","type":"linkRemoved"})", "duplicate field `type`"},
+      {R"({"type":"LinkUpserted","link":{}})", "unknown variant `LinkUpserted`, expected one of " + all_words()},
+      {R"({"type":"link_upserted","link":{}})", "unknown variant `link_upserted`, expected one of " + all_words()},
+      {R"({"type":87,"id":"L"})", "invalid value: integer `87`, expected variant index 0 <= i < 87"},
+      {R"({"type":-1,"id":"L"})", "invalid type: integer `-1`, expected variant identifier"},
+      {R"({"type":5.0,"link":{}})", "invalid type: floating point `5.0`, expected variant identifier"},
+      {R"({"type":null,"id":"L"})", "invalid type: null, expected variant identifier"},
+      {R"({"type":"linkRemoved"})", "missing field `id`"},
+      {R"({"type":"linkRemoved","id":"a","id":"b"})", "duplicate field `id`"},
+      {R"({"type":"linkRemoved","id":7})", "invalid type: integer `7`, expected a string"},
+      {R"({"type":"vehicleUpserted"})", "missing field `vehicle`"},
+      {R"({"type":"flightStored","recording":"r","chunks":4294967296,"bytes":1})",
+       "invalid value: integer `4294967296`, expected u32"},
+      {R"({"type":"videoLost","recording":"r","from_us":1.5,"to_us":2,"evicted":false})",
+       "invalid type: floating point `1.5`, expected u64"},
+      {R"({"type":"terminalEnded","id":"t","end":"x","exit_status":2147483648})",
+       "invalid value: integer `2147483648`, expected i32"},
+      {R"({"type":"videoSourceRemoved","id":"v","here_only":null})", "invalid type: null, expected a boolean"},
+      {R"({"type":"clientUpserted","client":{"id":"c","name":"n","kind":"shell","createdAtUs":1,"version":1}})",
+       "missing field `capabilities`"},
+      {R"({"type":"approvalUpserted","approval":{"id":"a","clientId":"c","clientName":"n","capability":"read",)"
+       R"("method":"m","summary":"s","state":"pending","remember":"never","deadlineUs":1,"createdAtUs":1,"version":1}})",
+       "unknown variant `never`, expected one of `once`, `connection`, `always`"},
+      {"[]", "missing field `type`"},
+      {R"(["linkRemoved"])", "invalid length 0, expected struct variant Change::LinkRemoved with 1 element"},
+      {R"([39,"fl1"])", "invalid length 1, expected struct variant Change::FlightReplaced with 2 elements"},
+      {R"(["linkRemoved","L","extra"])", "trailing characters"},
+  };
+  for (const auto& [input, message] : table) {
+    auto got = json::from_string<Change>(input);
+    ASSERT_FALSE(got) << input;
+    EXPECT_EQ(got.error().message, message) << input;
+  }
+}
+
+TEST(ChangeJson, GenericValueOrdersMembersByName) {
+  const Change change = PluginCalled{"pl1", "spray", "v1", "{}"};
+  std::string text;
+  json::write_value(text, json::to_value(change));
+  EXPECT_EQ(text, R"({"command":"spray","params":"{}","plugin_id":"pl1","type":"pluginCalled","vehicle_id":"v1"})");
+  auto back = json::from_value<Change>(json::to_value(change));
+  ASSERT_TRUE(back) << back.error().text();
+  EXPECT_EQ(*back, change);
+}
+
+TEST(ActorJson, WritesOnlyWhatIsPresent) {
+  const std::pair<Actor, const char*> table[] = {
+      {Actor{"cl1", std::nullopt, std::nullopt}, R"({"clientId":"cl1"})"},
+      {Actor{"cl1", "op1", std::nullopt}, R"({"clientId":"cl1","operatorId":"op1"})"},
+      {Actor{"cl1", "op1", ActorIdentity{"Ana", std::nullopt}},
+       R"({"clientId":"cl1","operatorId":"op1","identity":{"operatorName":"Ana"}})"},
+      {Actor{"cl1", std::nullopt, ActorIdentity{"Ana", "ac1"}},
+       R"({"clientId":"cl1","identity":{"operatorName":"Ana","accountId":"ac1"}})"},
+      {fixed_actor(fixed::kDataPlane), R"({"clientId":"data-plane"})"},
+      {fixed_actor(fixed::kTesmir), R"({"clientId":"Tesmir"})"},
+  };
+  for (const auto& [actor, text] : table) {
+    EXPECT_EQ(json::to_string(actor), text);
+    auto back = json::from_string<Actor>(text);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_EQ(*back, actor);
+  }
+}
+
+TEST(ActorJson, ReadingNullsArraysAndUnknownMembers) {
+  const std::pair<const char*, Actor> table[] = {
+      {R"({"clientId":"cl1","operatorId":null,"identity":null})", Actor{"cl1", std::nullopt, std::nullopt}},
+      {R"({"identity":{"operatorName":"Ana","accountId":null},"clientId":"cl1","role":"x"})",
+       Actor{"cl1", std::nullopt, ActorIdentity{"Ana", std::nullopt}}},
+      {R"(["cl1"])", Actor{"cl1", std::nullopt, std::nullopt}},
+      {R"(["cl1","op1",["Ana","ac1"]])", Actor{"cl1", "op1", ActorIdentity{"Ana", "ac1"}}},
+  };
+  for (const auto& [text, actor] : table) {
+    auto got = json::from_string<Actor>(text);
+    ASSERT_TRUE(got) << text << ": " << got.error().text();
+    EXPECT_EQ(*got, actor) << text;
+  }
+  auto no_name = json::from_string<Actor>(R"({"clientId":"c","identity":{"accountId":"a"}})");
+  ASSERT_FALSE(no_name);
+  EXPECT_EQ(no_name.error().message, "missing field `operatorName`");
+}
+
+const char* const kLinkRemovedLine =
+    R"({"seq":7,"tsUs":1700000000000000,"actor":{"clientId":"cl1"},"change":{"type":"linkRemoved","id":"L"}})";
+
+TEST(EventJson, ReadsEquivalentForms) {
+  const char* inputs[] = {
+      R"({"change":{"id":"L","type":"linkRemoved"},"actor":{"clientId":"cl1"},"tsUs":1700000000000000,"seq":7})",
+      R"({"seq":7,"tsUs":1700000000000000,"note":{"a":[1,2]},"actor":{"clientId":"cl1"},"change":{"type":6,"id":"L"}})",
+      R"([7,1700000000000000,["cl1"],["linkRemoved","L"]])",
+  };
+  for (const char* input : inputs) {
+    auto got = json::from_string<Event>(input);
+    ASSERT_TRUE(got) << input << ": " << got.error().text();
+    EXPECT_EQ(json::to_string(*got), kLinkRemovedLine) << input;
+  }
+}
+
+TEST(EventJson, ReadingFailures) {
+  const std::pair<const char*, const char*> table[] = {
+      {R"({"seq":7,"tsUs":1,"actor":{"clientId":"c"}})", "missing field `change`"},
+      {R"({"seq":7,"tsUs":1,"actor":{"clientId":"c"},"change":{"id":"L"}})", "missing field `type`"},
+      {R"({"seq":7,"tsUs":1,"change":{"type":"linkRemoved","id":"L"}})", "missing field `actor`"},
+      {R"({"seq":7,"seq":8,"tsUs":1,"actor":{"clientId":"c"},"change":{"type":"linkRemoved","id":"L"}})",
+       "duplicate field `seq`"},
+      {R"({"seq":-1,"tsUs":1,"actor":{"clientId":"c"},"change":{"type":"linkRemoved","id":"L"}})",
+       "invalid value: integer `-1`, expected u64"},
+      {R"({"seq":1.5,"tsUs":1,"actor":{"clientId":"c"},"change":{"type":"linkRemoved","id":"L"}})",
+       "invalid type: floating point `1.5`, expected u64"},
+      {R"({"seq":1,"tsUs":2.0,"actor":{"clientId":"c"},"change":{"type":"linkRemoved","id":"L"}})",
+       "invalid type: floating point `2.0`, expected u64"},
+      {R"({"seq":1,"tsUs":18446744073709551616,"actor":{"clientId":"c"},"change":{"type":"linkRemoved","id":"L"}})",
+       "invalid type: floating point `18446744073709552000.0`, expected u64"},
+      {R"({"seq":"1","tsUs":1,"actor":{"clientId":"c"},"change":{"type":"linkRemoved","id":"L"}})",
+       R"(invalid type: string "1", expected u64)"},
+      {R"([7,1,["c"]])", "invalid length 3, expected struct Event with 4 elements"},
+      {"null", "invalid type: null, expected struct Event"},
+  };
+  for (auto [input, message] : table) {
+    auto got = json::from_string<Event>(input);
+    ASSERT_FALSE(got) << input;
+    EXPECT_EQ(got.error().message, message) << input;
+  }
+}
+
+TEST(EventJson, ErrorsInsideTheChangeCarryAPosition) {
+  auto got = json::from_string<Event>(R"({"seq":1,"tsUs":1,"actor":{"clientId":"c"},"change":{"type":"linkRemoved"}})");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text(), "missing field `id` at line 1 column 74");
+}
+
+}  // namespace
