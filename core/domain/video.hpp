@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/domain/vehicle.hpp"
 #include "core/encoding/json.hpp"
 
 namespace tesmir_core::domain::video {
@@ -354,6 +355,268 @@ constexpr auto json_describe(const VideoCounters*) {
       member("jitterUs", &C::jitterUs), member("cameraClock", &C::cameraClock),
       member("cameraDelayUs", &C::cameraDelayUs), member("cameraDelaySignedUs", &C::cameraDelaySignedUs),
       member("cameraClockMatches", &C::cameraClockMatches, json::optional_default));
+}
+
+// ---------------------------------------------------------------------------
+// Addressing: which of a camera's addresses plays, and why.
+
+enum class AddressReason : std::uint8_t {
+  Preferred,
+  NoPictures,
+  ConnectionFailed,
+  FollowedVehicle,
+  ReturnedWithVehicle,
+  Stalled,
+  AheadOfVehicle,
+};
+constexpr auto json_describe(const AddressReason*) {
+  using R = AddressReason;
+  using W = json::Word<R>;
+  return json::enumeration<R>(
+      "AddressReason",
+      {W{R::Preferred, "preferred"}, W{R::NoPictures, "no-pictures"}, W{R::ConnectionFailed, "connection-failed"},
+       W{R::FollowedVehicle, "followed-vehicle"}, W{R::ReturnedWithVehicle, "returned-with-vehicle"},
+       W{R::Stalled, "stalled"}, W{R::AheadOfVehicle, "ahead-of-vehicle"}});
+}
+
+// An address a camera keeps set up, without playing, on another heard connection.
+struct AddressStandby {
+  std::optional<std::string> linkId;
+  bool ready = false;
+  bool operator==(const AddressStandby&) const = default;
+};
+constexpr auto json_describe(const AddressStandby*) {
+  using json::member;
+  return json::record<AddressStandby>("AddressStandby", member("linkId", &AddressStandby::linkId),
+                                      member("ready", &AddressStandby::ready));
+}
+
+// When each step of a camera's move to another address happened.
+struct AddressMove {
+  std::optional<std::uint64_t> lastPictureUs;
+  std::uint64_t decidedUs = 0;
+  std::uint64_t playSentUs = 0;
+  std::uint64_t firstPictureUs = 0;
+  std::uint64_t firstKeyframeUs = 0;
+  bool preOpened = false;
+  bool operator==(const AddressMove&) const = default;
+};
+constexpr auto json_describe(const AddressMove*) {
+  using json::member;
+  using M = AddressMove;
+  return json::record<M>("AddressMove", member("lastPictureUs", &M::lastPictureUs), member("decidedUs", &M::decidedUs),
+                         member("playSentUs", &M::playSentUs), member("firstPictureUs", &M::firstPictureUs),
+                         member("firstKeyframeUs", &M::firstKeyframeUs), member("preOpened", &M::preOpened));
+}
+
+// A connection higher in a vehicle's order, heard again, that a hold keeps the vehicle off.
+struct AddressAhead {
+  std::string linkId;
+  std::string vehicleLinkId;
+  std::vector<vehicle::RouteHold> holds;
+  bool operator==(const AddressAhead&) const = default;
+};
+constexpr auto json_describe(const AddressAhead*) {
+  using json::member;
+  using A = AddressAhead;
+  return json::record<A>("AddressAhead", member("linkId", &A::linkId), member("vehicleLinkId", &A::vehicleLinkId),
+                         member("holds", &A::holds));
+}
+
+// Why a camera is on its active address, since when, and when it next checks an earlier one.
+struct AddressChoice {
+  AddressReason reason = AddressReason::Preferred;
+  std::uint64_t sinceUs = 0;
+  std::optional<std::string> linkId;
+  std::optional<std::uint64_t> nextCheckUs;
+  std::optional<AddressStandby> standby;
+  std::optional<AddressMove> moved;
+  std::optional<AddressAhead> ahead;
+  bool operator==(const AddressChoice&) const = default;
+};
+constexpr auto json_describe(const AddressChoice*) {
+  using json::member;
+  using C = AddressChoice;
+  return json::record<C>("AddressChoice", member("reason", &C::reason), member("sinceUs", &C::sinceUs),
+                         member("linkId", &C::linkId), member("nextCheckUs", &C::nextCheckUs),
+                         member("standby", &C::standby), member("moved", &C::moved), member("ahead", &C::ahead));
+}
+
+// Direct local addresses and an optional smaller stream of the same camera.
+struct CameraInternet {
+  std::vector<StreamAddress> localUrls;
+  std::optional<StreamAddress> lowDataUrl;
+  bool operator==(const CameraInternet&) const = default;
+};
+constexpr auto json_describe(const CameraInternet*) {
+  using json::member;
+  return json::record<CameraInternet>("CameraInternet", member("localUrls", &CameraInternet::localUrls),
+                                      member("lowDataUrl", &CameraInternet::lowDataUrl));
+}
+
+// ---------------------------------------------------------------------------
+// The video source.
+
+// The durable record of one camera stream arriving at the system. Records
+// written by earlier versions stay readable: only ten members are required.
+struct VideoSource {
+  bool recordingRequested = false;
+  std::optional<std::string> reencoding;
+  std::string id;
+  std::string name;
+  bool namedByHand = false;
+  std::uint16_t port = 0;
+  std::string sender;
+  VideoContainer container = VideoContainer::Ts;
+  std::optional<std::string> codec;
+  std::optional<std::uint32_t> width;
+  std::optional<std::uint32_t> height;
+  std::optional<double> frameRate;
+  VideoState state = VideoState::Receiving;
+  std::optional<std::string> stateDetail;
+  std::optional<std::string> vehicleId;
+  bool assignedByHand = false;
+  bool vehicleCamera = false;
+  bool vehicleCameraByHand = false;
+  std::optional<std::string> servedBy;
+  bool recordAlone = false;
+  bool klv = false;
+  std::optional<StreamAddress> url;
+  std::vector<StreamAddress> fallbackUrls;
+  std::optional<CameraInternet> internet;
+  std::optional<StreamAddress> activeUrl;
+  std::optional<AddressChoice> activeChoice;
+  bool addedByHand = false;
+  bool fromAccount = false;
+  std::optional<CaptureInput> capture;
+  std::optional<VideoFileInput> file;
+  std::vector<VideoTrack> tracks;
+  std::optional<VideoAudio> audio;
+  VideoCounters counters;
+  std::uint64_t firstSeenUs = 0;
+  std::uint64_t changedAtUs = 0;
+  std::uint64_t version = 0;
+  bool operator==(const VideoSource&) const = default;
+};
+constexpr auto json_describe(const VideoSource*) {
+  using json::member;
+  using V = VideoSource;
+  constexpr auto o = json::optional_default;
+  return json::record<V>(
+      "VideoSource", member("recordingRequested", &V::recordingRequested, o), member("reencoding", &V::reencoding),
+      member("id", &V::id), member("name", &V::name), member("namedByHand", &V::namedByHand, o),
+      member("port", &V::port), member("sender", &V::sender), member("container", &V::container),
+      member("codec", &V::codec), member("width", &V::width), member("height", &V::height),
+      member("frameRate", &V::frameRate), member("state", &V::state), member("stateDetail", &V::stateDetail),
+      member("vehicleId", &V::vehicleId), member("assignedByHand", &V::assignedByHand, o),
+      member("vehicleCamera", &V::vehicleCamera, o), member("vehicleCameraByHand", &V::vehicleCameraByHand, o),
+      member("servedBy", &V::servedBy), member("recordAlone", &V::recordAlone, o), member("klv", &V::klv, o),
+      member("url", &V::url), member("fallbackUrls", &V::fallbackUrls, o), member("internet", &V::internet),
+      member("activeUrl", &V::activeUrl), member("activeChoice", &V::activeChoice),
+      member("addedByHand", &V::addedByHand, o), member("fromAccount", &V::fromAccount, o),
+      member("capture", &V::capture), member("file", &V::file), member("tracks", &V::tracks, o),
+      member("audio", &V::audio), member("counters", &V::counters), member("firstSeenUs", &V::firstSeenUs),
+      member("changedAtUs", &V::changedAtUs), member("version", &V::version));
+}
+
+// ---------------------------------------------------------------------------
+// Recordings and photos.
+
+// Where a recording lies when it travels inside a flight file.
+struct PackedVideo {
+  std::string path;
+  std::string entry;
+  std::string playable;
+  bool operator==(const PackedVideo&) const = default;
+};
+constexpr auto json_describe(const PackedVideo*) {
+  using json::member;
+  return json::record<PackedVideo>("PackedVideo", member("path", &PackedVideo::path),
+                                   member("entry", &PackedVideo::entry), member("playable", &PackedVideo::playable));
+}
+
+// How an added video's start was put on the flight's clock.
+struct VideoAlignment {
+  AlignedBy by = AlignedBy::Klv;
+  std::uint64_t ownStartUs = 0;  // the start that the file's own clock gave it
+  bool operator==(const VideoAlignment&) const = default;
+};
+constexpr auto json_describe(const VideoAlignment*) {
+  using json::member;
+  return json::record<VideoAlignment>("VideoAlignment", member("by", &VideoAlignment::by),
+                                      member("ownStartUs", &VideoAlignment::ownStartUs));
+}
+
+// One recording of a video source. A flight file's manifest embeds it with
+// `json::flatten`, its members standing inline in the manifest entry.
+struct VideoRecording {
+  std::string id;
+  std::string sourceId;
+  std::optional<std::string> vehicleId;
+  std::uint64_t startedAtUs = 0;
+  std::optional<std::uint64_t> endedAtUs;
+  std::uint64_t durationUs = 0;
+  std::uint64_t bytes = 0;
+  std::optional<std::string> codec;
+  std::optional<std::uint32_t> width;
+  std::optional<std::uint32_t> height;
+  RecordingState state = RecordingState::Recording;
+  std::optional<std::string> detail;
+  RecordingTrigger trigger = RecordingTrigger::ByHand;
+  std::optional<CaptureInput> capture;
+  std::optional<VideoFileInput> file;
+  std::optional<std::string> cameraReceiptId;
+  bool sound = false;
+  std::optional<std::string> fileName;
+  std::optional<std::string> flightId;
+  std::optional<VideoAlignment> alignment;
+  std::optional<PackedVideo> packed;
+  std::uint64_t version = 0;
+  bool operator==(const VideoRecording&) const = default;
+};
+constexpr auto json_describe(const VideoRecording*) {
+  using json::member;
+  using R = VideoRecording;
+  return json::record<R>(
+      "VideoRecording", member("id", &R::id), member("sourceId", &R::sourceId), member("vehicleId", &R::vehicleId),
+      member("startedAtUs", &R::startedAtUs), member("endedAtUs", &R::endedAtUs),
+      member("durationUs", &R::durationUs), member("bytes", &R::bytes), member("codec", &R::codec),
+      member("width", &R::width), member("height", &R::height), member("state", &R::state),
+      member("detail", &R::detail), member("trigger", &R::trigger), member("capture", &R::capture),
+      member("file", &R::file), member("cameraReceiptId", &R::cameraReceiptId),
+      member("sound", &R::sound, json::optional_default), member("fileName", &R::fileName),
+      member("flightId", &R::flightId), member("alignment", &R::alignment), member("packed", &R::packed),
+      member("version", &R::version));
+}
+
+// One photo taken from a video source.
+struct VideoPhoto {
+  std::string id;
+  std::string sourceId;
+  std::optional<std::string> vehicleId;
+  std::uint64_t takenAtUs = 0;
+  std::string fileName;
+  std::uint64_t bytes = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::optional<double> latitudeDeg;
+  std::optional<double> longitudeDeg;
+  std::optional<double> altitudeM;
+  std::optional<double> headingDeg;
+  std::optional<std::string> cameraReceiptId;
+  std::uint64_t version = 0;
+  bool operator==(const VideoPhoto&) const = default;
+};
+constexpr auto json_describe(const VideoPhoto*) {
+  using json::member;
+  using P = VideoPhoto;
+  return json::record<P>("VideoPhoto", member("id", &P::id), member("sourceId", &P::sourceId),
+                         member("vehicleId", &P::vehicleId), member("takenAtUs", &P::takenAtUs),
+                         member("fileName", &P::fileName), member("bytes", &P::bytes), member("width", &P::width),
+                         member("height", &P::height), member("latitudeDeg", &P::latitudeDeg),
+                         member("longitudeDeg", &P::longitudeDeg), member("altitudeM", &P::altitudeM),
+                         member("headingDeg", &P::headingDeg), member("cameraReceiptId", &P::cameraReceiptId),
+                         member("version", &P::version));
 }
 
 // ---------------------------------------------------------------------------
