@@ -526,7 +526,9 @@ TEST(RoverThrottle, FromParams) {
       return it == c.params.end() ? std::nullopt : std::optional(it->second);
     });
     EXPECT_EQ(r ? std::string("ok") : r.error(), c.result);
-    if (r) EXPECT_EQ(*r, (RoverThrottle{1100, 1500, 1900, 3}));
+    if (r) {
+      EXPECT_EQ(*r, (RoverThrottle{1100, 1500, 1900, 3}));
+    }
   }
 }
 
