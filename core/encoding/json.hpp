@@ -7,6 +7,8 @@
 //   enumeration(...) an enum written as its word
 //   tagged(...)      a tagged union (a type deriving from std::variant of records)
 // Everything else (reading, writing, generic values, schemas) follows from it.
+// A record may also name a stored form it is read through (older forms
+// included): `using json_stored_form = S;` and `static T from(S)`.
 //
 // Two reading paths exist: from text (journal lines, checkpoints, files), whose
 // errors end with " at line L column C" and where a member given twice is an
