@@ -291,11 +291,48 @@ constexpr Member<T, M> member(std::string_view name, M T::*ptr, std::uint32_t ru
   return Member<T, M>{name, ptr, rules};
 }
 
+// A light tuple for member tables: std::tuple's constructor overloads cost far
+// more compile time than member tables can afford.
+template <std::size_t I, class T>
+struct Leaf {
+  T value;
+};
+
+template <class Seq, class... Ts>
+struct MembersImpl;
+
+template <std::size_t... I, class... Ts>
+struct MembersImpl<std::index_sequence<I...>, Ts...> : Leaf<I, Ts>... {
+  static constexpr std::size_t size = sizeof...(Ts);
+};
+
+template <class... Ts>
+using Members = MembersImpl<std::index_sequence_for<Ts...>, Ts...>;
+
+template <std::size_t I, class T>
+constexpr const T& leaf(const Leaf<I, T>& l) {
+  return l.value;
+}
+
+// Member I of a member table.
+template <std::size_t I, class M>
+constexpr const auto& get(const M& members) {
+  return leaf<I>(members);
+}
+
+// Calls f with every member of a table, in order.
+template <class M, class F>
+constexpr decltype(auto) apply(F&& f, const M& members) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+    return f(leaf<I>(members)...);
+  }(std::make_index_sequence<M::size>{});
+}
+
 template <class T, class... Ms>
 struct RecordDesc {
   using Self = T;
   std::string_view name;
-  std::tuple<Ms...> members;
+  Members<Ms...> members;
   std::string_view description{};
   bool deny_unknown = false;
   bool accept_array = true;
@@ -319,7 +356,7 @@ struct RecordDesc {
 
 template <class T, class... Ms>
 constexpr RecordDesc<T, Ms...> record(std::string_view name, Ms... ms) {
-  return RecordDesc<T, Ms...>{name, std::tuple<Ms...>{ms...}};
+  return RecordDesc<T, Ms...>{name, Members<Ms...>{{ms}...}};
 }
 
 template <class E>
@@ -807,7 +844,7 @@ struct RecordSlots<T> {
   static constexpr std::size_t value = [] {
     constexpr const auto& d = descriptor<T>;
     std::size_t total = 0;
-    std::apply(
+    json::apply(
         [&](const auto&... m) {
           ((total += member_flattened(m) ? slots_of<std::remove_cvref_t<decltype(m)>>() : 1), ...);
         },
@@ -821,12 +858,12 @@ Value record_schema_object(std::string_view description, Object properties, Arra
 template <RecordType T>
 struct Codec<T> {
   static constexpr const auto& d = descriptor<T>;
-  static constexpr std::size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(d.members)>>;
+  static constexpr std::size_t N = std::remove_cvref_t<decltype(d.members)>::size;
   static constexpr std::size_t kSlots = RecordSlots<T>::value;
   using Seen = std::bitset<kSlots == 0 ? 1 : kSlots>;
 
   static constexpr bool has_flatten() {
-    return std::apply([](const auto&... m) { return (member_flattened(m) || ... || false); }, d.members);
+    return json::apply([](const auto&... m) { return (member_flattened(m) || ... || false); }, d.members);
   }
 
   static const T& default_value() {
@@ -849,7 +886,7 @@ struct Codec<T> {
   // for the first member written.
   template <std::size_t I>
   static constexpr auto key_text = [] {
-    constexpr std::string_view nm = std::get<I>(d.members).name;
+    constexpr std::string_view nm = json::get<I>(d.members).name;
     std::array<char, nm.size() + 4> a{};
     a[0] = ',';
     a[1] = '"';
@@ -867,7 +904,7 @@ struct Codec<T> {
   }
   template <std::size_t I>
   static void write_member(std::string& out, const T& obj, bool& first) {
-    constexpr const auto& m = std::get<I>(d.members);
+    constexpr const auto& m = json::get<I>(d.members);
     using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
     if constexpr (RecordType<Ty> && ((m.rules & flatten) != 0)) {
       Codec<Ty>::write_members(out, obj.*(m.ptr), first);
@@ -894,7 +931,7 @@ struct Codec<T> {
   // Reads member I from node c. 1: read, -1: failed.
   template <std::size_t I>
   static int read_member(Reader& r, std::uint32_t c, T& obj, Seen& seen, std::size_t base) {
-    constexpr const auto& m = std::get<I>(d.members);
+    constexpr const auto& m = json::get<I>(d.members);
     using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
     constexpr std::size_t slot = slot_of<I>();
     if (seen[base + slot]) {
@@ -911,7 +948,7 @@ struct Codec<T> {
     if constexpr (I == N) {
       return 0;
     } else {
-      constexpr const auto& m = std::get<I>(d.members);
+      constexpr const auto& m = json::get<I>(d.members);
       using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
       if constexpr (RecordType<Ty> && ((m.rules & flatten) != 0)) {
         constexpr std::size_t slot = slot_of<I>();
@@ -935,8 +972,8 @@ struct Codec<T> {
     static const Lookup table = [] {
       Lookup l;
       [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((l.names[I] = member_flattened(std::get<I>(d.members)) ? std::string_view() : std::get<I>(d.members).name,
-          l.aliases[I] = member_flattened(std::get<I>(d.members)) ? std::string_view() : std::get<I>(d.members).alias,
+        ((l.names[I] = member_flattened(json::get<I>(d.members)) ? std::string_view() : json::get<I>(d.members).name,
+          l.aliases[I] = member_flattened(json::get<I>(d.members)) ? std::string_view() : json::get<I>(d.members).alias,
           l.fns[I] = &read_member<I>),
          ...);
       }(std::make_index_sequence<N>{});
@@ -970,8 +1007,8 @@ struct Codec<T> {
   static constexpr std::size_t slot_of() {
     std::size_t s = 0;
     [&]<std::size_t... J>(std::index_sequence<J...>) {
-      ((s += member_flattened(std::get<J>(d.members))
-                 ? slots_of<std::remove_cvref_t<decltype(std::get<J>(d.members))>>()
+      ((s += member_flattened(json::get<J>(d.members))
+                 ? slots_of<std::remove_cvref_t<decltype(json::get<J>(d.members))>>()
                  : 1),
        ...);
     }(std::make_index_sequence<I>{});
@@ -984,7 +1021,7 @@ struct Codec<T> {
     if constexpr (I == N) {
       return true;
     } else {
-      constexpr const auto& m = std::get<I>(d.members);
+      constexpr const auto& m = json::get<I>(d.members);
       using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
       constexpr std::size_t slot = slot_of<I>();
       if constexpr (RecordType<Ty> && ((m.rules & flatten) != 0)) {
@@ -1001,7 +1038,7 @@ struct Codec<T> {
   static const std::vector<std::string_view>& field_names() {
     static const std::vector<std::string_view> names = [] {
       std::vector<std::string_view> v;
-      std::apply([&](const auto&... m) { (v.push_back(m.name), ...); }, d.members);
+      json::apply([&](const auto&... m) { (v.push_back(m.name), ...); }, d.members);
       return v;
     }();
     return names;
@@ -1045,7 +1082,7 @@ struct Codec<T> {
       }
       return true;
     } else {
-      constexpr const auto& m = std::get<I>(d.members);
+      constexpr const auto& m = json::get<I>(d.members);
       using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
       if (remaining == 0) {
         if (is_optional<Ty>::value || (m.rules & defaulted) != 0)
@@ -1080,7 +1117,7 @@ struct Codec<T> {
   }
 
   static void schema_members(SchemaGen& g, Object& props, Array& required) {
-    std::apply([&](const auto&... m) { (schema_member(g, m, props, required), ...); }, d.members);
+    json::apply([&](const auto&... m) { (schema_member(g, m, props, required), ...); }, d.members);
   }
   template <class M>
   static void schema_member(SchemaGen& g, const M& m, Object& props, Array& required) {
