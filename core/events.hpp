@@ -19,6 +19,7 @@
 #include "core/domain/history.hpp"
 #include "core/domain/operation.hpp"
 #include "core/domain/settings.hpp"
+#include "core/domain/sync.hpp"
 #include "core/domain/video.hpp"
 #include "core/domain/files.hpp"
 #include "core/domain/link.hpp"
@@ -126,11 +127,11 @@ using VehicleDefinitions = json::RawJson;
 using OwnSet = json::RawJson;
 using Dialect = json::RawJson;
 using FirmwareProfile = json::RawJson;
-using SyncState = json::RawJson;
-using LibraryVehicle = json::RawJson;
-using LibraryLink = json::RawJson;
-using SharedCamera = json::RawJson;
-using LibraryCamera = json::RawJson;
+using SyncState = domain::sync::SyncState;
+using LibraryVehicle = domain::sync::LibraryVehicle;
+using LibraryLink = domain::sync::LibraryLink;
+using SharedCamera = domain::sync::SharedCamera;
+using LibraryCamera = domain::sync::LibraryCamera;
 using FileTransfer = domain::files::FileTransfer;
 using Attempt = json::RawJson;
 using VideoSource = domain::video::VideoSource;

@@ -88,8 +88,9 @@ const char* const kSamples[] = {
     R"({"type":"dialectRemoved","id":"d1"})",
     R"({"type":"firmwareProfileUpserted","profile":{"id":"fp1","board":"CubeOrange"}})",
     R"({"type":"firmwareProfileRemoved","id":"fp1"})",
-    R"({"type":"syncChanged","sync":{"enabled":true,"activation":"pick","deviceId":"dv0123456789abcdef",)"
-    R"("exportedThrough":0,"exported":0,"pulledThrough":0,"pulled":0}})",
+    R"({"type":"syncChanged","sync":{"enabled":true,"activation":"pick","skipped":["chats"],"deviceId":"dv0123456789abcdef",)"
+    R"("exportedThrough":12,"exported":10,"pulledThrough":4,"pulled":4,"lastSyncedAtUs":1700000000000000,)"
+    R"("tooLarge":[{"entity":"plan","id":"pl1","bytes":2000000,"maxBytes":1048576}],"version":3}})",
     R"({"type":"edgeConnection","connected":false,"detail":"The server closed the connection."})",
     R"({"type":"fileTransferUpserted","transfer":{"id":"fd1","vehicleId":"v1","direction":"download",)"
     R"("path":"/APM/LOGS/1.BIN","name":"1.BIN","done":0,"state":"queued","startedAtUs":1,"updatedAtUs":1}})",
@@ -99,11 +100,14 @@ const char* const kSamples[] = {
     R"({"type":"watchLinkRevoked","link":"wl1"})",
     R"({"type":"flightStored","recording":"rec1","chunks":4294967295,"bytes":18446744073709551615})",
     R"({"type":"videoLost","recording":"rec1","from_us":1000000,"to_us":2000000,"evicted":true})",
-    R"({"type":"libraryUpserted","vehicle":{"id":"lv1","name":"x"}})",
-    R"({"type":"linkLibraryUpserted","link":{"id":"ll1","name":"Telemetry"}})",
+    R"({"type":"libraryUpserted","vehicle":{"id":"v1","name":"Kestrel","autopilot":"Ardupilotmega","vehicleType":"Quadrotor",)"
+    R"("colour":"teal","dialects":{"type":"chosen","ids":["d1"]},"device":"dv0123456789abcdef","updatedAtUs":1700000000000000}})",
+    R"({"type":"linkLibraryUpserted","link":{"id":"li1","name":"Telemetry","kind":{"type":"udp-listen","host":"0.0.0.0","port":14550},)"
+    R"("policy":"read","topology":"auto","carries":"mavlink","device":"dv0123456789abcdef","updatedAtUs":1700000000000000}})",
     R"({"type":"linkLibraryRemoved","id":"ll1"})",
-    R"({"type":"cameraShared","camera":{"id":"sc1","name":"Gate"}})",
-    R"({"type":"cameraLibraryUpserted","camera":{"id":"lc1","url":"rtsp://10.0.0.2/stream"}})",
+    R"({"type":"cameraShared","camera":{"id":"sc1","name":"Gate","urls":["rtsp://10.0.0.2/stream"],"logins":[0]}})",
+    R"({"type":"cameraLibraryUpserted","camera":{"id":"lc1","name":"Gate","urls":["rtsp://10.0.0.2/stream"],"udpPort":5600,)"
+    R"("device":"dv0123456789abcdef","version":2,"updatedAtUs":1700000000000000}})",
     R"({"type":"cameraLibraryRemoved","id":"lc1"})",
     R"({"type":"videoSourceUpserted","source":{"id":"vs1","name":"Gate","port":5600,"sender":"","container":"ts",)"
     R"("state":"receiving","counters":{"bitrateBps":0,"datagrams":0,"pictures":0,"keyframes":0,"recoveryPoints":0,)"
