@@ -574,6 +574,40 @@ struct Codec<std::vector<T>> {
   static Value schema(SchemaGen& g) { return Object{{"type", "array"}, {"items", Codec<T>::schema(g)}}; }
 };
 
+// A fixed-length list: exactly N elements. Too few fail with the length error;
+// too many fail as trailing characters in text (the reader stops after N).
+template <class T, std::size_t N>
+struct Codec<std::array<T, N>> {
+  static void write(std::string& out, const std::array<T, N>& v) {
+    out += '[';
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i) out += ',';
+      Codec<T>::write(out, v[i]);
+    }
+    out += ']';
+  }
+  static bool read(Reader& r, std::uint32_t n, std::array<T, N>& v) {
+    const Node& node = r.node(n);
+    if (node.kind != Value::Kind::array) return r.invalid_type(n, "an array of length " + std::to_string(N));
+    std::uint32_t c = r.doc.first_child(n);
+    for (std::size_t i = 0; i < N; ++i, c = r.doc.next(c)) {
+      if (i == node.size) return r.invalid_length(n, i, "an array of length " + std::to_string(N));
+      if (!Codec<T>::read(r, c, v[i])) return false;
+    }
+    if (node.size > N) {
+      if (r.doc.positioned()) return r.fail(r.node(c).end, "trailing characters");
+      return r.invalid_length(n, node.size, "fewer elements in array");
+    }
+    return true;
+  }
+  static Value schema(SchemaGen& g) {
+    return Object{{"type", "array"},
+                  {"items", Codec<T>::schema(g)},
+                  {"maxItems", static_cast<std::uint64_t>(N)},
+                  {"minItems", static_cast<std::uint64_t>(N)}};
+  }
+};
+
 template <class T>
 struct Codec<std::map<std::string, T>> {
   static void write(std::string& out, const std::map<std::string, T>& v) {
