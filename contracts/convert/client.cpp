@@ -1,5 +1,7 @@
 #include "contracts/convert/client.hpp"
 
+#include "core/domain/terminal.hpp"
+
 namespace tesmir_contracts::convert::client {
 
 namespace {
@@ -48,6 +50,9 @@ std::vector<core::Capability> capabilities_from_dto(const std::vector<wire::Capa
   return out;
 }
 
+static_assert(same_words<tesmir_core::domain::preflight::CheckStatus, dto::preflight::CheckStatus>(),
+              "the core and wire check statuses must match word for word");
+
 dto::client::ApprovalState approval_state_to_dto(tesmir_core::domain::approval::ApprovalState state) {
   return same_word<dto::client::ApprovalState>(state);
 }
@@ -73,6 +78,36 @@ ClientRecord ClientRecord::from(const tesmir_core::domain::client::ClientRecord&
       .createdAtUs = record.createdAtUs,
       .version = record.version,
   };
+}
+
+}  // namespace tesmir_contracts::dto::client
+
+namespace tesmir_contracts::dto::client {
+
+Approval Approval::from(const tesmir_core::domain::approval::Approval& approval) {
+  using namespace tesmir_contracts::convert::client;
+  Approval out{
+      .id = approval.id,
+      .clientId = approval.clientId,
+      .clientName = approval.clientName,
+      .capability = capability_to_dto(approval.capability),
+      .method = approval.method,
+      .summary = approval.summary,
+      .question = approval.question,
+      .preflight = {},
+      .itemId = approval.itemId,
+      .shellCommandShown = std::nullopt,
+      .state = approval_state_to_dto(approval.state),
+      .remember = std::nullopt,
+      .deadlineUs = approval.deadlineUs,
+      .createdAtUs = approval.createdAtUs,
+      .version = approval.version,
+  };
+  out.preflight.reserve(approval.preflight.size());
+  for (const auto& ref : approval.preflight) out.preflight.push_back(preflight::CheckRef::from(ref));
+  if (approval.shellCommand) out.shellCommandShown = tesmir_core::domain::terminal::shown(*approval.shellCommand);
+  if (approval.remember) out.remember = remember_to_dto(*approval.remember);
+  return out;
 }
 
 }  // namespace tesmir_contracts::dto::client

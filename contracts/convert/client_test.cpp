@@ -61,3 +61,36 @@ TEST(ApprovalConversion, StateAndRememberMapWordForWord) {
 }
 
 }  // namespace
+
+TEST(ApprovalWireFrom, ShowsTheShellCommandAndNeverTheRawOne) {
+  tesmir_core::domain::approval::Approval core;
+  core.id = "ap1";
+  core.clientId = "cl1";
+  core.clientName = "agent";
+  core.capability = tesmir_core::domain::client::Capability::Terminal;
+  core.method = "terminal/open";
+  core.summary = "Run a command";
+  core.shellCommand = "ls\t-la\nrm x";
+  core.preflight = {{"gps", "GPS", tesmir_core::domain::preflight::CheckStatus::ToDo, std::nullopt}};
+  core.state = tesmir_core::domain::approval::ApprovalState::Allowed;
+  core.remember = tesmir_core::domain::approval::Remember::Connection;
+  core.deadlineUs = 5;
+  core.createdAtUs = 4;
+  core.version = 2;
+  const std::string text = json::to_string(tesmir_contracts::dto::client::Approval::from(core));
+  EXPECT_EQ(text,
+            "{\"id\":\"ap1\",\"clientId\":\"cl1\",\"clientName\":\"agent\",\"capability\":\"terminal\","
+            "\"method\":\"terminal/open\",\"summary\":\"Run a command\","
+            "\"preflight\":[{\"id\":\"gps\",\"title\":\"GPS\",\"status\":\"to-do\"}],"
+            "\"shellCommandShown\":\"ls\xE2\x87\xA5-la\xE2\x8F\x8E\\nrm x\",\"state\":\"allowed\","
+            "\"remember\":\"connection\",\"deadlineUs\":5,\"createdAtUs\":4,\"version\":2}");
+  EXPECT_EQ(text.find("\"shellCommand\""), std::string::npos);
+
+  core.shellCommand.reset();
+  core.preflight.clear();
+  core.remember.reset();
+  EXPECT_EQ(json::to_string(tesmir_contracts::dto::client::Approval::from(core)),
+            "{\"id\":\"ap1\",\"clientId\":\"cl1\",\"clientName\":\"agent\",\"capability\":\"terminal\","
+            "\"method\":\"terminal/open\",\"summary\":\"Run a command\",\"state\":\"allowed\","
+            "\"deadlineUs\":5,\"createdAtUs\":4,\"version\":2}");
+}

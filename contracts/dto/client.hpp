@@ -10,10 +10,14 @@
 #include "contracts/dto/analytics.hpp"
 #include "contracts/dto/initialize.hpp"
 #include "contracts/safe.hpp"
+#include "contracts/dto/preflight.hpp"
 #include "core/encoding/json.hpp"
 
 namespace tesmir_core::domain::client {
 struct ClientRecord;
+}
+namespace tesmir_core::domain::approval {
+struct Approval;
 }
 
 namespace tesmir_contracts::dto::client {
@@ -258,6 +262,54 @@ constexpr auto json_describe(const ApprovalResolveParams*) {
   return json::record<P>("ApprovalResolveParams", member("id", &P::id), member("allow", &P::allow),
                          member("remember", &P::remember).describe("For an allowance; `once` when absent."))
       .describe("Answers an approval. The client that asked cannot answer its own.");
+}
+
+// An approval as clients see it: the core record with the shell command
+// replaced by its visible form, so a client never receives the raw command.
+struct Approval {
+  std::string id;
+  std::string clientId;
+  std::string clientName;
+  Capability capability = Capability::Read;
+  std::string method;
+  std::string summary;
+  std::optional<std::string> question;
+  std::vector<preflight::CheckRef> preflight;
+  std::optional<std::string> itemId;
+  std::optional<std::string> shellCommandShown;
+  ApprovalState state = ApprovalState::Pending;
+  std::optional<Remember> remember;
+  std::uint64_t deadlineUs = 0;
+  std::uint64_t createdAtUs = 0;
+  std::uint64_t version = 0;
+
+  static Approval from(const tesmir_core::domain::approval::Approval& approval);
+
+  bool operator==(const Approval&) const = default;
+};
+
+constexpr auto json_describe(const Approval*) {
+  using json::member;
+  using A = Approval;
+  return json::record<A>("Approval", member("id", &A::id), member("clientId", &A::clientId),
+                         member("clientName", &A::clientName), member("capability", &A::capability),
+                         member("method", &A::method), member("summary", &A::summary),
+                         member("question", &A::question), member("preflight", &A::preflight, json::optional_default),
+                         member("itemId", &A::itemId), member("shellCommandShown", &A::shellCommandShown),
+                         member("state", &A::state), member("remember", &A::remember),
+                         member("deadlineUs", &A::deadlineUs), member("createdAtUs", &A::createdAtUs),
+                         member("version", &A::version));
+}
+
+// The result of `approval/list`: the approvals still pending.
+struct ApprovalListResult {
+  std::vector<Approval> approvals;
+  bool operator==(const ApprovalListResult&) const = default;
+};
+
+constexpr auto json_describe(const ApprovalListResult*) {
+  return json::record<ApprovalListResult>("ApprovalListResult",
+                                          json::member("approvals", &ApprovalListResult::approvals));
 }
 
 }  // namespace tesmir_contracts::dto::client

@@ -1,10 +1,13 @@
 #pragma once
-// Preflight check references: a check as it stood at some moment, kept by
-// records that outlive the vehicle's board.
+// Preflight records: references to checks as they stood, kept by records that
+// outlive the vehicle's board, and a vehicle's own preflight-check settings as
+// they are stored.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/encoding/json.hpp"
 
@@ -46,6 +49,97 @@ constexpr auto json_describe(const CheckRef*) {
   using json::member;
   return json::record<CheckRef>("CheckRef", member("id", &CheckRef::id), member("title", &CheckRef::title),
                                 member("status", &CheckRef::status), member("detail", &CheckRef::detail));
+}
+
+// Whether a failing check holds a launch ("block") or only warns.
+enum class CheckSeverity : std::uint8_t { Block, Warn };
+
+constexpr auto json_describe(const CheckSeverity*) {
+  using W = json::Word<CheckSeverity>;
+  return json::enumeration<CheckSeverity>("CheckSeverity",
+                                          {W{CheckSeverity::Block, "block"}, W{CheckSeverity::Warn, "warn"}});
+}
+
+// The checks the system evaluates itself, in their fixed order; the words are
+// their record spellings.
+enum class OwnCheck : std::uint8_t {
+  Setup,
+  Restart,
+  Link,
+  RcReceiver,
+  Controller,
+  Plan,
+  Terrain,
+  Recording,
+  Home,
+  Finished,
+  BatteryWarning,
+};
+
+constexpr auto json_describe(const OwnCheck*) {
+  using W = json::Word<OwnCheck>;
+  return json::enumeration<OwnCheck>(
+      "OwnCheck", {W{OwnCheck::Setup, "setup"}, W{OwnCheck::Restart, "restart"}, W{OwnCheck::Link, "link"},
+                   W{OwnCheck::RcReceiver, "rc-receiver"}, W{OwnCheck::Controller, "controller"},
+                   W{OwnCheck::Plan, "plan"}, W{OwnCheck::Terrain, "terrain"}, W{OwnCheck::Recording, "recording"},
+                   W{OwnCheck::Home, "home"}, W{OwnCheck::Finished, "finished"},
+                   W{OwnCheck::BatteryWarning, "battery-warning"}});
+}
+
+// Where the input of the controller-input check may come from.
+enum class InputPath : std::uint8_t { Either, Rc, Link };
+
+constexpr auto json_describe(const InputPath*) {
+  using W = json::Word<InputPath>;
+  return json::enumeration<InputPath>(
+      "InputPath", {W{InputPath::Either, "either"}, W{InputPath::Rc, "rc"}, W{InputPath::Link, "link"}});
+}
+
+// What a person set for one own check.
+struct CheckSetting {
+  bool on = true;
+  CheckSeverity severity = CheckSeverity::Warn;
+  std::optional<double> threshold;
+  std::optional<InputPath> input;
+  bool operator==(const CheckSetting&) const = default;
+};
+
+constexpr auto json_describe(const CheckSetting*) {
+  using json::member;
+  return json::record<CheckSetting>("CheckSetting", member("on", &CheckSetting::on),
+                                    member("severity", &CheckSetting::severity),
+                                    member("threshold", &CheckSetting::threshold),
+                                    member("input", &CheckSetting::input));
+}
+
+// The plan a person chose for the next flight; no plan id means by hand.
+struct ChosenPlan {
+  std::optional<std::string> planId;
+  std::uint64_t atUs = 0;
+  bool operator==(const ChosenPlan&) const = default;
+};
+
+constexpr auto json_describe(const ChosenPlan*) {
+  using json::member;
+  return json::record<ChosenPlan>("ChosenPlan", member("planId", &ChosenPlan::planId),
+                                  member("atUs", &ChosenPlan::atUs));
+}
+
+// A vehicle's choices for its preflight; nothing chosen is written as {}.
+struct PreflightSettings {
+  std::map<OwnCheck, CheckSetting> checks;  // only checks set differently from their defaults
+  std::optional<ChosenPlan> plan;
+  std::map<OwnCheck, std::string> groups;  // only checks moved out of their default group
+  std::vector<std::string> groupOrder;
+  bool operator==(const PreflightSettings&) const = default;
+};
+
+constexpr auto json_describe(const PreflightSettings*) {
+  using json::member;
+  using P = PreflightSettings;
+  return json::record<P>("PreflightSettings", member("checks", &P::checks, json::optional_default),
+                         member("plan", &P::plan), member("groups", &P::groups, json::optional_default),
+                         member("groupOrder", &P::groupOrder, json::optional_default));
 }
 
 }  // namespace tesmir_core::domain::preflight

@@ -695,6 +695,47 @@ struct Codec<E> {
 Value enum_schema(std::string_view description, const std::string_view* words, const std::string_view* descriptions,
                   std::size_t n);
 
+// A map keyed by an enumeration: an object whose member names are the words,
+// written in the enumeration's order; an unknown word fails as an unknown variant.
+template <EnumType E, class T>
+struct Codec<std::map<E, T>> {
+  static void write(std::string& out, const std::map<E, T>& v) {
+    out += '{';
+    bool first = true;
+    for (const auto& [k, e] : v) {
+      if (!first) out += ',';
+      first = false;
+      write_string(out, Codec<E>::word(k));
+      out += ':';
+      Codec<T>::write(out, e);
+    }
+    out += '}';
+  }
+  static bool read(Reader& r, std::uint32_t n, std::map<E, T>& v) {
+    const Node& node = r.node(n);
+    if (node.kind != Value::Kind::object) return r.invalid_type(n, "a map");
+    v.clear();
+    std::uint32_t c = r.doc.first_child(n);
+    for (std::uint32_t i = 0; i < node.size; ++i, c = r.doc.next(c)) {
+      const std::string_view key = r.node(c).key;
+      auto k = Codec<E>::parse(key);
+      if (!k) return r.fail(r.node(c).key_end, unknown_variant(key, Codec<E>::words().data(), Codec<E>::N));
+      T e{};
+      if (!Codec<T>::read(r, c, e)) return false;
+      v.insert_or_assign(*k, std::move(e));
+    }
+    return true;
+  }
+  static Value schema(SchemaGen& g) {
+    Object o{{"type", "object"}};
+    Object props;
+    for (auto w : Codec<E>::words()) props.emplace_back(std::string(w), Codec<T>::schema(g));
+    o.emplace_back("properties", std::move(props));
+    o.emplace_back("additionalProperties", false);
+    return o;
+  }
+};
+
 template <EnumType E>
 Value Codec<E>::schema(SchemaGen& g) {
   return g.define(d.name, [] {

@@ -392,7 +392,7 @@ TEST(JsonSchema, RecordsEnumsAndUnions) {
       << out;
   out.clear();
   json::write_value(out, json::schema<sample::Change>());
-  EXPECT_NE(out.find(R"({"type":"object","required":["type","id"],"properties":{"type":{"type":"string","enum":["removed"]},"id":{"type":"string"},"here_only":{"type":"boolean","default":false}}})"),
+  EXPECT_NE(out.find(R"({"type":"object","required":["type","id"],"properties":{"type":{"type":"string","enum":["removed"]},"id":{"type":"string"},"here_only":{"type":"boolean"}}})"),
             std::string::npos)
       << out;
 }
