@@ -143,7 +143,7 @@ TEST(MarkerJson, ReadErrors) {
       {"corner of three numbers", read_error<MarkerOutline>(R"({"type":"corners","cornersM":[[1,2,3]]})"),
        "trailing characters"},
       {"corner of one number", read_error<MarkerOutline>(R"({"type":"corners","cornersM":[[1]]})"),
-       "invalid length 1, expected an array of length 2"},
+       "invalid length 1, expected a tuple of size 2"},
       {"look word", read_error<MarkerLook>("\"tree\""),
        "unknown variant `tree`, expected one of `person`, `ground-station`, `boat`, `car`, `flag`, `pin`, "
        "`building`"},

@@ -104,10 +104,10 @@ TEST(PlanItemJson, ReadErrors) {
   };
   const Case cases[] = {
       {"three params", R"({"command":16,"params":[1,2,3],)" + base + "}",
-       "invalid length 3, expected an array of length 4"},
+       "invalid length 3, expected a tuple of size 4"},
       {"five params", R"({"command":16,"params":[1,2,3,4,5],)" + base + "}", "trailing characters"},
       {"params not a list", R"({"command":16,"params":{},)" + base + "}",
-       "invalid type: map, expected an array of length 4"},
+       "invalid type: map, expected a tuple of size 4"},
       {"param as text", R"({"command":16,"params":[1,"2",3,4],)" + base + "}",
        "invalid type: string \"2\", expected f64"},
       {"command above 16 bits", R"({"command":65536,"params":[1,2,3,4],)" + base + "}",

@@ -574,26 +574,25 @@ struct Codec<std::vector<T>> {
   static Value schema(SchemaGen& g) { return Object{{"type", "array"}, {"items", Codec<T>::schema(g)}}; }
 };
 
-// A fixed-length list: exactly N elements. Too few fail with the length error;
-// too many fail as trailing characters in text (the reader stops after N).
+// A fixed number of values, written as an array of exactly that length (a
+// pair of sizes, for example).
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
   static void write(std::string& out, const std::array<T, N>& v) {
     out += '[';
     for (std::size_t i = 0; i < N; ++i) {
-      if (i) out += ',';
+      if (i > 0) out += ',';
       Codec<T>::write(out, v[i]);
     }
     out += ']';
   }
   static bool read(Reader& r, std::uint32_t n, std::array<T, N>& v) {
     const Node& node = r.node(n);
-    if (node.kind != Value::Kind::array) return r.invalid_type(n, "an array of length " + std::to_string(N));
+    if (node.kind != Value::Kind::array) return r.invalid_type(n, "a tuple of size " + std::to_string(N));
+    if (node.size < N) return r.invalid_length(n, node.size, "a tuple of size " + std::to_string(N));
     std::uint32_t c = r.doc.first_child(n);
-    for (std::size_t i = 0; i < N; ++i, c = r.doc.next(c)) {
-      if (i == node.size) return r.invalid_length(n, i, "an array of length " + std::to_string(N));
+    for (std::size_t i = 0; i < N; ++i, c = r.doc.next(c))
       if (!Codec<T>::read(r, c, v[i])) return false;
-    }
     if (node.size > N) {
       if (r.doc.positioned()) return r.fail(r.node(c).end, "trailing characters");
       return r.invalid_length(n, node.size, "fewer elements in array");
@@ -601,10 +600,7 @@ struct Codec<std::array<T, N>> {
     return true;
   }
   static Value schema(SchemaGen& g) {
-    return Object{{"type", "array"},
-                  {"items", Codec<T>::schema(g)},
-                  {"maxItems", static_cast<std::uint64_t>(N)},
-                  {"minItems", static_cast<std::uint64_t>(N)}};
+    return Object{{"type", "array"}, {"items", Codec<T>::schema(g)}, {"minItems", N}, {"maxItems", N}};
   }
 };
 
