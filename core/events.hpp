@@ -13,6 +13,9 @@
 
 #include "core/domain/approval.hpp"
 #include "core/domain/client.hpp"
+#include "core/domain/files.hpp"
+#include "core/domain/link.hpp"
+#include "core/domain/vehicle.hpp"
 #include "core/encoding/json.hpp"
 
 namespace tesmir_core::events {
@@ -87,8 +90,8 @@ using Operator = json::RawJson;
 using Thread = json::RawJson;
 using Item = json::RawJson;
 using Folder = json::RawJson;
-using Link = json::RawJson;
-using Vehicle = json::RawJson;
+using Link = domain::link::Link;
+using Vehicle = domain::vehicle::Vehicle;
 using Receipt = json::RawJson;
 using Notification = json::RawJson;
 using ClientRecord = domain::client::ClientRecord;
@@ -121,7 +124,7 @@ using LibraryVehicle = json::RawJson;
 using LibraryLink = json::RawJson;
 using SharedCamera = json::RawJson;
 using LibraryCamera = json::RawJson;
-using FileTransfer = json::RawJson;
+using FileTransfer = domain::files::FileTransfer;
 using Attempt = json::RawJson;
 using VideoSource = json::RawJson;
 using VideoRecording = json::RawJson;

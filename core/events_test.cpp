@@ -16,9 +16,12 @@ const char* const kSamples[] = {
     R"({"type":"threadUpserted","thread":{"id":"th1","title":"Survey","folder":null,"order":"V"}})",
     R"({"type":"itemUpserted","item":{"id":"it1","thread":"th1","role":"user","text":"Take off \"now\"\n\u0001"}})",
     R"({"type":"folderUpserted","folder":{"id":"fo1","name":"Fields","order":"k"}})",
-    R"({"type":"linkUpserted","link":{"id":"l1","name":"SiK","kind":{"type":"serial","port":"/dev/ttyUSB0","baud":57600}}})",
+    R"({"type":"linkUpserted","link":{"id":"li1","name":"SiK","kind":{"type":"udp-listen","host":"0.0.0.0","port":14550},)"
+    R"("policy":"read","topology":"auto","status":"configured","keepAlive":false,"createdAtUs":1700000000000000,"version":1}})",
     R"({"type":"linkRemoved","id":"l1"})",
-    R"({"type":"vehicleUpserted","vehicle":{"id":"v1","name":"x"}})",
+    R"({"type":"vehicleUpserted","vehicle":{"id":"v1","name":"Kestrel","aliases":[],"linkId":"li1","peer":"127.0.0.1:14550",)"
+    R"("systemId":1,"componentIds":[1],"autopilot":"Ardupilotmega","vehicleType":"Quadrotor","presence":"online",)"
+    R"("lastHeartbeatUs":1700000000000000,"armed":false,"saved":true,"dismissed":false,"version":3}})",
     R"({"type":"vehicleRemoved","id":"v1"})",
     R"({"type":"receiptUpserted","receipt":{"id":"rc1","vehicle":"v1","command":400,"result":"accepted"}})",
     R"({"type":"notificationUpserted","notification":{"id":"n1","level":"warning","text":"Battery low","ended":false}})",
@@ -75,7 +78,8 @@ const char* const kSamples[] = {
     R"({"type":"syncChanged","sync":{"enabled":true,"activation":"pick","deviceId":"dv0123456789abcdef",)"
     R"("exportedThrough":0,"exported":0,"pulledThrough":0,"pulled":0}})",
     R"({"type":"edgeConnection","connected":false,"detail":"The server closed the connection."})",
-    R"({"type":"fileTransferUpserted","transfer":{"id":"ft1","vehicle":"v1","path":"/APM/LOGS/1.BIN"}})",
+    R"({"type":"fileTransferUpserted","transfer":{"id":"fd1","vehicleId":"v1","direction":"download",)"
+    R"("path":"/APM/LOGS/1.BIN","name":"1.BIN","done":0,"state":"queued","startedAtUs":1,"updatedAtUs":1}})",
     R"({"type":"fileTransferRemoved","id":"ft1"})",
     R"({"type":"practiceAttemptUpserted","attempt":{"id":"pa1","exercise":"hover"}})",
     R"({"type":"watchLinkCreated","link":"wl1","vehicle":"v1","expires_at_ms":1700003600000})",
@@ -228,8 +232,6 @@ TEST(ChangeJson, ReadingFillsWhatIsMissing) {
       {R"([62])", R"({"type":"watchLinkRevoked"})"},
       {R"([72,"vs1"])", R"({"type":"videoSourceRemoved","id":"vs1"})"},
       {" { \"id\" : \"L\" ,\n \"type\" : \"linkRemoved\" } ", R"({"type":"linkRemoved","id":"L"})"},
-      {R"({"type":"vehicleUpserted","vehicle":{ "id" : "v1" , "n" : [1.50, 2e3] }})",
-       R"({"type":"vehicleUpserted","vehicle":{"id":"v1","n":[1.50,2e3]}})"},
   };
   for (auto [input, written] : table) {
     auto got = json::from_string<Change>(input);

@@ -1,6 +1,7 @@
 #include "core/encoding/json.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -46,13 +47,52 @@ std::string Error::text() const {
 // ---------------------------------------------------------------------------
 // Writing
 
+namespace {
+
+// Bytes a JSON string cannot hold as they are: the quote, the backslash and
+// the control characters.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = true;
+  t['"'] = true;
+  t['\\'] = true;
+  return t;
+}();
+
+// Bytes that end a plain run inside a string being parsed: the quote, the
+// backslash, control characters and the start of multi-byte characters.
+constexpr std::array<bool, 256> kStringStop = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = true;
+  for (int c = 0x80; c < 0x100; ++c) t[c] = true;
+  t['"'] = true;
+  t['\\'] = true;
+  return t;
+}();
+
+}  // namespace
+
 void write_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n && !kEscaped[p[i]]) ++i;
+  if (i == n) {
+    // The usual case: nothing to escape.
+    const std::size_t at = out.size();
+    out.resize(at + n + 2);
+    char* w = out.data() + at;
+    w[0] = '"';
+    if (n) std::memcpy(w + 1, s.data(), n);
+    w[n + 1] = '"';
+    return;
+  }
   out += '"';
   std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+  for (; i < n; ++i) {
+    const unsigned char c = p[i];
+    if (!kEscaped[c]) continue;
     out.append(s.data() + run, i - run);
     run = i + 1;
     switch (c) {
@@ -63,13 +103,13 @@ void write_string(std::string& out, std::string_view s) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+      default: {
+        const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(esc, 6);
+      }
     }
   }
-  out.append(s.data() + run, s.size() - run);
+  out.append(s.data() + run, n - run);
   out += '"';
 }
 
@@ -478,9 +518,12 @@ class Parser {
     const std::size_t start = i_;
     std::string* decoded = nullptr;
     std::size_t run = start;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(s_.data());
+    const std::size_t n = s_.size();
     while (true) {
-      if (i_ >= s_.size()) return fail_here("EOF while parsing a string");
-      const auto c = static_cast<unsigned char>(s_[i_]);
+      while (i_ < n && !kStringStop[bytes[i_]]) ++i_;
+      if (i_ >= n) return fail_here("EOF while parsing a string");
+      const auto c = bytes[i_];
       if (c == '"') {
         if (decoded) {
           decoded->append(s_.data() + run, i_ - run);

@@ -22,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -263,10 +264,17 @@ struct Member {
   std::uint32_t rules = required;
   std::string_view description{};
   Value (*schema_fn)() = nullptr;
+  // An older name the member is also read under (never written).
+  std::string_view alias{};
 
   constexpr Member describe(std::string_view d) const {
     Member m = *this;
     m.description = d;
+    return m;
+  }
+  constexpr Member also_read_as(std::string_view old_name) const {
+    Member m = *this;
+    m.alias = old_name;
     return m;
   }
   constexpr Member schema(Value (*fn)()) const {
@@ -635,6 +643,37 @@ struct Codec<std::map<std::string, T>> {
   }
 };
 
+// A set, written as an array in its own (ascending) order; repeats in the
+// array read as one element.
+template <class T>
+struct Codec<std::set<T>> {
+  static void write(std::string& out, const std::set<T>& v) {
+    out += '[';
+    bool first = true;
+    for (const auto& e : v) {
+      if (!first) out += ',';
+      first = false;
+      Codec<T>::write(out, e);
+    }
+    out += ']';
+  }
+  static bool read(Reader& r, std::uint32_t n, std::set<T>& v) {
+    const Node& node = r.node(n);
+    if (node.kind != Value::Kind::array) return r.invalid_type(n, "a sequence");
+    v.clear();
+    std::uint32_t c = r.doc.first_child(n);
+    for (std::uint32_t i = 0; i < node.size; ++i, c = r.doc.next(c)) {
+      T e{};
+      if (!Codec<T>::read(r, c, e)) return false;
+      v.insert(std::move(e));
+    }
+    return true;
+  }
+  static Value schema(SchemaGen& g) {
+    return Object{{"type", "array"}, {"items", Codec<T>::schema(g)}, {"uniqueItems", true}};
+  }
+};
+
 // ---------------------------------------------------------------------------
 // Enumerations.
 
@@ -804,25 +843,42 @@ struct Codec<T> {
     return false;
   }
 
+  // `,"name":` of member I, spelled out at compile time; the comma is skipped
+  // for the first member written.
+  template <std::size_t I>
+  static constexpr auto key_text = [] {
+    constexpr std::string_view nm = std::get<I>(d.members).name;
+    std::array<char, nm.size() + 4> a{};
+    a[0] = ',';
+    a[1] = '"';
+    for (std::size_t k = 0; k < nm.size(); ++k) a[k + 2] = nm[k];
+    a[nm.size() + 2] = '"';
+    a[nm.size() + 3] = ':';
+    return a;
+  }();
+
   // Writes the members (without braces); `first` tracks the comma.
   static void write_members(std::string& out, const T& obj, bool& first) {
-    std::apply([&](const auto&... m) { (write_member(out, m, obj, first), ...); }, d.members);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (write_member<I>(out, obj, first), ...);
+    }(std::make_index_sequence<N>{});
   }
-  template <class M>
-  static void write_member(std::string& out, const M& m, const T& obj, bool& first) {
-    using Ty = typename M::Type;
-    if constexpr (RecordType<Ty>) {
-      if (m.rules & flatten) {
-        Codec<Ty>::write_members(out, obj.*(m.ptr), first);
-        return;
-      }
+  template <std::size_t I>
+  static void write_member(std::string& out, const T& obj, bool& first) {
+    constexpr const auto& m = std::get<I>(d.members);
+    using Ty = typename std::remove_cvref_t<decltype(m)>::Type;
+    if constexpr (RecordType<Ty> && ((m.rules & flatten) != 0)) {
+      Codec<Ty>::write_members(out, obj.*(m.ptr), first);
+    } else {
+      if (omitted(m, obj)) return;
+      constexpr const auto& key = key_text<I>;
+      if (first)
+        out.append(key.data() + 1, key.size() - 1);
+      else
+        out.append(key.data(), key.size());
+      first = false;
+      Codec<Ty>::write(out, obj.*(m.ptr));
     }
-    if (omitted(m, obj)) return;
-    if (!first) out += ',';
-    first = false;
-    write_string(out, m.name);
-    out += ':';
-    Codec<Ty>::write(out, obj.*(m.ptr));
   }
   static void write(std::string& out, const T& obj) {
     out += '{';
@@ -870,6 +926,7 @@ struct Codec<T> {
   using MemberFn = int (*)(Reader&, std::uint32_t, T&, Seen&, std::size_t);
   struct Lookup {
     std::array<std::string_view, N> names{};
+    std::array<std::string_view, N> aliases{};
     std::array<MemberFn, N> fns{};
   };
   static const Lookup& lookup() {
@@ -877,6 +934,7 @@ struct Codec<T> {
       Lookup l;
       [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((l.names[I] = member_flattened(std::get<I>(d.members)) ? std::string_view() : std::get<I>(d.members).name,
+          l.aliases[I] = member_flattened(std::get<I>(d.members)) ? std::string_view() : std::get<I>(d.members).alias,
           l.fns[I] = &read_member<I>),
          ...);
       }(std::make_index_sequence<N>{});
@@ -896,7 +954,7 @@ struct Codec<T> {
       for (std::size_t k = 0; k < N; ++k) {
         std::size_t i = start + k;
         if (i >= N) i -= N;
-        if (l.names[i].size() == key.size() && l.names[i] == key && !key.empty()) {
+        if (!key.empty() && (l.names[i] == key || l.aliases[i] == key)) {
           if (hint) *hint = i + 1;
           return l.fns[i](r, c, obj, seen, base);
         }
