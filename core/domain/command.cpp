@@ -1,9 +1,9 @@
 #include "core/domain/command.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "core/domain/frames.hpp"
 
@@ -148,8 +148,7 @@ std::string long_label(const Long& c) {
       if (p.matches(2, 1)) return "Calibrate the compasses";
       if (p.matches(4, 1)) return "Start the radio calibration";
       if (p.matches(6, 2)) return "Calibrate the airspeed sensor";
-      const bool all_off =
-          std::all_of(p.all().begin(), p.all().end(), [](float v) { return std::fabs(v) < 0.5f; });
+      const bool all_off = std::all_of(p.all().begin(), p.all().end(), [](float v) { return std::fabs(v) < 0.5f; });
       return all_off ? "Stop the calibration" : "Calibrate the accelerometers";
     }
     case kPreflightRebootShutdown:
@@ -190,8 +189,8 @@ std::string long_label(const Long& c) {
 
 std::string gimbal_label(const gimbal::GimbalAction& action) {
   static constexpr std::string_view kLabels[] = {
-      "Take control of the gimbal",      "Give back control of the gimbal", "Point the gimbal",
-      "Centre the gimbal",               "Have the gimbal follow the nose", "Have the gimbal hold north",
+      "Take control of the gimbal",  "Give back control of the gimbal", "Point the gimbal",
+      "Centre the gimbal",           "Have the gimbal follow the nose", "Have the gimbal hold north",
       "Point the gimbal at a place",
   };
   static_assert(std::size(kLabels) == std::variant_size_v<gimbal::GimbalAction::Variant>);
@@ -261,71 +260,70 @@ Command Command::go_to_mission_item(std::uint16_t item) {
 }
 
 std::string Command::label() const {
-  return std::visit(
-      Overloaded{
-          [](const Arm&) -> std::string { return "Arm"; },
-          [](const Disarm&) -> std::string { return "Disarm"; },
-          [](const ArmToggle&) -> std::string { return "Arm or disarm"; },
-          [](const SetMode& c) -> std::string { return fmt::format("Set mode {}", c.mode); },
-          [](const Rtl&) -> std::string { return "Return to launch"; },
-          [](const Land&) -> std::string { return "Land"; },
-          [](const Reboot&) -> std::string { return "Reboot"; },
-          [](const GoTo&) -> std::string { return "Go to"; },
-          [](const SetHome&) -> std::string { return "Set home"; },
-          [](const SetEkfOrigin&) -> std::string { return "Set the EKF origin"; },
-          [](const Long& c) { return long_label(c); },
-          [](const Camera& c) { return c.action.label(); },
-          [](const Gimbal& c) { return gimbal_label(c.action); },
-          [](const PauseOrContinue&) -> std::string { return "Pause or continue the mission"; },
-          [](const MissionStep& c) -> std::string {
-            if (c.steps == 1) return "Next waypoint";
-            if (c.steps == -1) return "Previous waypoint";
-            if (c.steps >= 0) return fmt::format("On {} waypoints", c.steps);
-            // The magnitude as unsigned 16-bit, so -32768 reads 32768.
-            return fmt::format("Back {} waypoints", static_cast<std::uint16_t>(-static_cast<std::int32_t>(c.steps)));
-          },
-          [](const SpeedStep& c) -> std::string {
-            if (c.byMps < 0) return fmt::format("Slower by {} m/s", number(-c.byMps));
-            return fmt::format("Faster by {} m/s", number(c.byMps));
-          },
-          [](const ModeCycle& c) -> std::string {
-            std::string out = "Cycle modes ";
-            for (std::size_t i = 0; i < c.modes.size(); ++i) {
-              if (i) out += ", ";
-              out += c.modes[i];
-            }
-            return out;
-          },
-      },
-      static_cast<const Variant&>(*this));
+  return std::visit(Overloaded{
+                        [](const Arm&) -> std::string { return "Arm"; },
+                        [](const Disarm&) -> std::string { return "Disarm"; },
+                        [](const ArmToggle&) -> std::string { return "Arm or disarm"; },
+                        [](const SetMode& c) -> std::string { return fmt::format("Set mode {}", c.mode); },
+                        [](const Rtl&) -> std::string { return "Return to launch"; },
+                        [](const Land&) -> std::string { return "Land"; },
+                        [](const Reboot&) -> std::string { return "Reboot"; },
+                        [](const GoTo&) -> std::string { return "Go to"; },
+                        [](const SetHome&) -> std::string { return "Set home"; },
+                        [](const SetEkfOrigin&) -> std::string { return "Set the EKF origin"; },
+                        [](const Long& c) { return long_label(c); },
+                        [](const Camera& c) { return c.action.label(); },
+                        [](const Gimbal& c) { return gimbal_label(c.action); },
+                        [](const PauseOrContinue&) -> std::string { return "Pause or continue the mission"; },
+                        [](const MissionStep& c) -> std::string {
+                          if (c.steps == 1) return "Next waypoint";
+                          if (c.steps == -1) return "Previous waypoint";
+                          if (c.steps >= 0) return fmt::format("On {} waypoints", c.steps);
+                          // The magnitude as unsigned 16-bit, so -32768 reads 32768.
+                          return fmt::format("Back {} waypoints",
+                                             static_cast<std::uint16_t>(-static_cast<std::int32_t>(c.steps)));
+                        },
+                        [](const SpeedStep& c) -> std::string {
+                          if (c.byMps < 0) return fmt::format("Slower by {} m/s", number(-c.byMps));
+                          return fmt::format("Faster by {} m/s", number(c.byMps));
+                        },
+                        [](const ModeCycle& c) -> std::string {
+                          std::string out = "Cycle modes ";
+                          for (std::size_t i = 0; i < c.modes.size(); ++i) {
+                            if (i) out += ", ";
+                            out += c.modes[i];
+                          }
+                          return out;
+                        },
+                    },
+                    static_cast<const Variant&>(*this));
 }
 
 CommandRisk Command::risk(bool flying, bool forced) const {
   const CommandRisk confirm{Risk::Confirm, std::nullopt};
-  return std::visit(
-      Overloaded{
-          [&](const Arm&) { return arm_risk(forced); },
-          [&](const Disarm&) { return disarm_risk(flying, forced); },
-          [&](const ArmToggle&) { return flying ? disarm_risk(flying, forced) : arm_risk(forced); },
-          [&](const SetMode& c) { return is_safety_mode(c.mode) ? kNoRisk : confirm; },
-          [&](const Rtl&) { return kNoRisk; },
-          [&](const Land&) { return kNoRisk; },
-          [&](const Reboot&) { return flying ? dangerous(kRebootInFlight) : confirm; },
-          [&](const GoTo&) { return confirm; },
-          [&](const SetHome&) { return flying ? dangerous(kHomeInFlight) : confirm; },
-          [&](const SetEkfOrigin&) { return flying ? dangerous(kEkfOriginInFlight) : confirm; },
-          [&](const Long& c) { return long_risk(c, flying, forced); },
-          [&](const Camera& c) {
-            const auto& action = static_cast<const camera::CameraAction::Variant&>(c.action);
-            return std::holds_alternative<camera::Format>(action) ? dangerous(kFormat) : kNoRisk;
-          },
-          [&](const Gimbal&) { return kNoRisk; },
-          [&](const PauseOrContinue&) { return confirm; },
-          [&](const MissionStep&) { return confirm; },
-          [&](const SpeedStep&) { return confirm; },
-          [&](const ModeCycle&) { return confirm; },
-      },
-      static_cast<const Variant&>(*this));
+  return std::visit(Overloaded{
+                        [&](const Arm&) { return arm_risk(forced); },
+                        [&](const Disarm&) { return disarm_risk(flying, forced); },
+                        [&](const ArmToggle&) { return flying ? disarm_risk(flying, forced) : arm_risk(forced); },
+                        [&](const SetMode& c) { return is_safety_mode(c.mode) ? kNoRisk : confirm; },
+                        [&](const Rtl&) { return kNoRisk; },
+                        [&](const Land&) { return kNoRisk; },
+                        [&](const Reboot&) { return flying ? dangerous(kRebootInFlight) : confirm; },
+                        [&](const GoTo&) { return confirm; },
+                        [&](const SetHome&) { return flying ? dangerous(kHomeInFlight) : confirm; },
+                        [&](const SetEkfOrigin&) { return flying ? dangerous(kEkfOriginInFlight) : confirm; },
+                        [&](const Long& c) { return long_risk(c, flying, forced); },
+                        [&](const Camera& c) {
+                          const auto& action = static_cast<const camera::CameraAction::Variant&>(c.action);
+                          return std::holds_alternative<camera::Format>(action) ? dangerous(kFormat) : kNoRisk;
+                        },
+                        [&](const Gimbal&) { return kNoRisk; },
+                        [&](const PauseOrContinue&) { return confirm; },
+                        [&](const MissionStep&) { return confirm; },
+                        [&](const SpeedStep&) { return confirm; },
+                        [&](const ModeCycle&) { return confirm; },
+                    },
+                    static_cast<const Variant&>(*this));
 }
 
 CommandClass Command::command_class() const {

@@ -285,9 +285,8 @@ constexpr auto json_describe(const OfflineBehaviour*) {
 
 // Mode names that only make a vehicle hold, return or land.
 inline constexpr std::array<std::string_view, 14> SAFETY_MODES = {
-    "RTL",      "LAND",        "BRAKE",      "LOITER",         "SMART_RTL", "QLAND",  "QRTL",
-    "HOLD",     "AUTO.RTL",    "AUTO.LAND",  "AUTO.LOITER",    "Return",    "Precision Land",
-    "AUTO.PRECLAND"};
+    "RTL",  "LAND",     "BRAKE",     "LOITER",      "SMART_RTL", "QLAND",          "QRTL",
+    "HOLD", "AUTO.RTL", "AUTO.LAND", "AUTO.LOITER", "Return",    "Precision Land", "AUTO.PRECLAND"};
 
 // Whether a mode name is one of SAFETY_MODES, ignoring the case of ASCII
 // letters only.
@@ -325,10 +324,10 @@ struct Command : CommandVariant {
 };
 
 constexpr auto json_describe(const Command*) {
-  return json::tagged<Command>("Command", "type",
-                               {"arm", "disarm", "arm-toggle", "set-mode", "rtl", "land", "reboot", "go-to", "set-home",
-                                "set-ekf-origin", "long", "camera", "gimbal", "pause-or-continue", "mission-step",
-                                "speed-step", "mode-cycle"});
+  return json::tagged<Command>(
+      "Command", "type",
+      {"arm", "disarm", "arm-toggle", "set-mode", "rtl", "land", "reboot", "go-to", "set-home", "set-ekf-origin",
+       "long", "camera", "gimbal", "pause-or-continue", "mission-step", "speed-step", "mode-cycle"});
 }
 
 // ---------------------------------------------------------------------------
@@ -426,17 +425,17 @@ struct Receipt {
 
 constexpr auto json_describe(const Receipt*) {
   using json::member;
-  return json::record<Receipt>(
-      "Receipt", member("id", &Receipt::id), member("vehicleId", &Receipt::vehicleId),
-      member("command", &Receipt::command), member("status", &Receipt::status), member("detail", &Receipt::detail),
-      member("reason", &Receipt::reason), member("preflight", &Receipt::preflight, json::optional_default),
-      member("preflightOverride", &Receipt::preflightOverride),
-      member("sentWithoutRecentHeartbeat", &Receipt::sentWithoutRecentHeartbeat), member("forced", &Receipt::forced),
-      member("attempts", &Receipt::attempts), member("clientId", &Receipt::clientId),
-      member("operatorId", &Receipt::operatorId), member("sentBy", &Receipt::sentBy),
-      member("remote", &Receipt::remote), member("progress", &Receipt::progress),
-      member("createdAtUs", &Receipt::createdAtUs), member("completedAtUs", &Receipt::completedAtUs),
-      member("version", &Receipt::version));
+  return json::record<Receipt>("Receipt", member("id", &Receipt::id), member("vehicleId", &Receipt::vehicleId),
+                               member("command", &Receipt::command), member("status", &Receipt::status),
+                               member("detail", &Receipt::detail), member("reason", &Receipt::reason),
+                               member("preflight", &Receipt::preflight, json::optional_default),
+                               member("preflightOverride", &Receipt::preflightOverride),
+                               member("sentWithoutRecentHeartbeat", &Receipt::sentWithoutRecentHeartbeat),
+                               member("forced", &Receipt::forced), member("attempts", &Receipt::attempts),
+                               member("clientId", &Receipt::clientId), member("operatorId", &Receipt::operatorId),
+                               member("sentBy", &Receipt::sentBy), member("remote", &Receipt::remote),
+                               member("progress", &Receipt::progress), member("createdAtUs", &Receipt::createdAtUs),
+                               member("completedAtUs", &Receipt::completedAtUs), member("version", &Receipt::version));
 }
 
 }  // namespace tesmir_core::domain::command

@@ -126,13 +126,15 @@ TEST(CommandJson, ReadErrors) {
        "unknown variant `north`, expected one of `face-destination`, `keep-current`, `set`"},
       {"heading as text", R"({"type":"go-to","latitudeDeg":1,"longitudeDeg":2,"altitudeM":3,"heading":"set"})",
        "invalid type: string \"set\", expected internally tagged enum GoToHeading"},
-      {"altitude frame word", R"({"type":"go-to","latitudeDeg":1,"longitudeDeg":2,"altitudeM":3,"altitudeFrame":"agl"})",
+      {"altitude frame word",
+       R"({"type":"go-to","latitudeDeg":1,"longitudeDeg":2,"altitudeM":3,"altitudeFrame":"agl"})",
        "unknown variant `agl`, expected one of `amsl`, `ellipsoid`, `above-home`, `above-ground`"},
       {"place as a number", R"({"type":"set-home","place":7})", "invalid type: integer `7`, expected struct PlaceAmsl"},
       {"place without height", R"({"type":"set-home","place":{"latitudeDeg":1,"longitudeDeg":2}})",
        "missing field `altitudeAmslM`"},
       {"duplicate member", R"({"type":"set-mode","mode":"A","mode":"B"})", "duplicate field `mode`"},
-      {"short array form", R"(["set-mode"])", "invalid length 0, expected struct variant Command::SetMode with 1 element"},
+      {"short array form", R"(["set-mode"])",
+       "invalid length 0, expected struct variant Command::SetMode with 1 element"},
       {"non-finite go-to written as null", R"({"type":"go-to","latitudeDeg":null,"longitudeDeg":2,"altitudeM":3})",
        "invalid type: null, expected f64"},
   };
@@ -145,13 +147,17 @@ TEST(CommandBuilders, FixedRawCommands) {
     Long expected;
   };
   const Case cases[] = {
-      {Command::transition(true), Long{3000, {4}}},      {Command::transition(false), Long{3000, {3}}},
-      {Command::pause_mission(), Long{193, {0}}},        {Command::continue_mission(), Long{193, {1}}},
-      {Command::restart_scripts(), Long{42701, {3}}},    {Command::go_to_mission_item(7), Long{224, {7, 0}}},
+      {Command::transition(true), Long{3000, {4}}},
+      {Command::transition(false), Long{3000, {3}}},
+      {Command::pause_mission(), Long{193, {0}}},
+      {Command::continue_mission(), Long{193, {1}}},
+      {Command::restart_scripts(), Long{42701, {3}}},
+      {Command::go_to_mission_item(7), Long{224, {7, 0}}},
       {Command::go_to_mission_item(65535), Long{224, {65535, 0}}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.built, Command{c.expected}) << json::to_string(c.built);
-  EXPECT_EQ(json::to_string(Command::go_to_mission_item(65535)), R"({"type":"long","command":224,"params":[65535.0,0.0]})");
+  EXPECT_EQ(json::to_string(Command::go_to_mission_item(65535)),
+            R"({"type":"long","command":224,"params":[65535.0,0.0]})");
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ TEST(CommandLabel, LongCommands) {
 }
 
 TEST(CommandSafetyModes, AsciiCaseOnly) {
-  for (auto mode : {"loiter", "Loiter", "LOITER", "Precision Land", "PRECISION LAND", "auto.rtl", "return", "smart_rtl"})
+  for (auto mode :
+       {"loiter", "Loiter", "LOITER", "Precision Land", "PRECISION LAND", "auto.rtl", "return", "smart_rtl"})
     EXPECT_TRUE(is_safety_mode(mode)) << mode;
   for (auto mode : {"LOITER ", " RTL", "Precision_Land", "AUTO", "", "GUIDED"})
     EXPECT_FALSE(is_safety_mode(mode)) << mode;

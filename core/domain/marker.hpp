@@ -85,7 +85,9 @@ struct Round {
   double radiusM = 0;
   bool operator==(const Round&) const = default;
 };
-constexpr auto json_describe(const Round*) { return json::record<Round>("Round", json::member("radiusM", &Round::radiusM)); }
+constexpr auto json_describe(const Round*) {
+  return json::record<Round>("Round", json::member("radiusM", &Round::radiusM));
+}
 
 }  // namespace outline
 
@@ -199,11 +201,11 @@ struct Marker {
   MarkerLook look = MarkerLook::Pin;
   double latitudeDeg = 0;
   double longitudeDeg = 0;
-  std::optional<double> headingDeg;     // clockwise from true north
-  std::optional<MarkerSource> source;   // absent: set by hand
-  bool watchLinks = true;               // shown to people who follow watch links
+  std::optional<double> headingDeg;      // clockwise from true north
+  std::optional<MarkerSource> source;    // absent: set by hand
+  bool watchLinks = true;                // shown to people who follow watch links
   std::optional<MarkerOutline> outline;  // a building's only
-  std::optional<double> heightM;        // a building's, above the highest ground under it
+  std::optional<double> heightM;         // a building's, above the highest ground under it
   std::optional<MarkerShape> shape;
   std::optional<MarkerColour> colour;  // absent: a dark disc, or a blue shape
   bool dashed = false;                 // a line or an outline
@@ -222,8 +224,8 @@ constexpr auto json_describe(const Marker*) {
       member("source", &Marker::source), member("watchLinks", &Marker::watchLinks, json::optional_default),
       member("outline", &Marker::outline), member("heightM", &Marker::heightM), member("shape", &Marker::shape),
       member("colour", &Marker::colour), member("dashed", &Marker::dashed, json::optional_default),
-      member("outlineOnly", &Marker::outlineOnly, json::optional_default),
-      member("createdAtUs", &Marker::createdAtUs), member("version", &Marker::version));
+      member("outlineOnly", &Marker::outlineOnly, json::optional_default), member("createdAtUs", &Marker::createdAtUs),
+      member("version", &Marker::version));
 }
 
 }  // namespace tesmir_core::domain::marker

@@ -37,9 +37,8 @@ Marker plain() {
   return m;
 }
 
-constexpr const char* kPlainText =
-    R"({"id":"mk1","name":"Base","look":"pin","latitudeDeg":47.5,"longitudeDeg":8.25,)"
-    R"("createdAtUs":1700000000000000,"version":2})";
+constexpr const char* kPlainText = R"({"id":"mk1","name":"Base","look":"pin","latitudeDeg":47.5,"longitudeDeg":8.25,)"
+                                   R"("createdAtUs":1700000000000000,"version":2})";
 
 TEST(MarkerJson, DefaultMarkerWritesSevenMembers) {
   EXPECT_EQ(json::to_string(plain()), kPlainText);
@@ -83,11 +82,12 @@ TEST(MarkerJson, ReadDefaults) {
 }
 
 TEST(MarkerJson, UnionsRoundTrip) {
-  const MarkerSource sources[] = {source::Manual{}, source::Computer{}, source::Serial{"COM3", std::nullopt},
-                                  source::Serial{"COM3", 115200}, source::Udp{10110}, source::Device{}};
+  const MarkerSource sources[] = {
+      source::Manual{},   source::Computer{}, source::Serial{"COM3", std::nullopt}, source::Serial{"COM3", 115200},
+      source::Udp{10110}, source::Device{}};
   for (const auto& s : sources) EXPECT_EQ(read_ok<MarkerSource>(json::to_string(s)), s) << json::to_string(s);
-  const MarkerOutline outlines[] = {outline::Rectangle{10, 20}, outline::Corners{{{1, 2}, {3, 4}}},
-                                    outline::Corners{}, outline::Round{3}};
+  const MarkerOutline outlines[] = {outline::Rectangle{10, 20}, outline::Corners{{{1, 2}, {3, 4}}}, outline::Corners{},
+                                    outline::Round{3}};
   for (const auto& o : outlines) EXPECT_EQ(read_ok<MarkerOutline>(json::to_string(o)), o) << json::to_string(o);
   const MarkerShape shapes[] = {shape::Line{{{1, 2}, {3, 4}}}, shape::Area{{{1, 2}, {3, 4}, {5, 6}}},
                                 shape::Circle{50}};
@@ -101,7 +101,8 @@ TEST(MarkerJson, UnionsRoundTrip) {
       {json::to_string(MarkerSource{source::Serial{"COM3", std::nullopt}}), R"({"type":"serial","port":"COM3"})"},
       {json::to_string(MarkerSource{source::Manual{}}), R"({"type":"manual"})"},
       {json::to_string(MarkerSource{source::Udp{10110}}), R"({"type":"udp","port":10110})"},
-      {json::to_string(MarkerOutline{outline::Rectangle{10, 20}}), R"({"type":"rectangle","widthM":10.0,"depthM":20.0})"},
+      {json::to_string(MarkerOutline{outline::Rectangle{10, 20}}),
+       R"({"type":"rectangle","widthM":10.0,"depthM":20.0})"},
       {json::to_string(MarkerShape{shape::Line{{{1, 2}}}}),
        R"({"type":"line","points":[{"latitudeDeg":1.0,"longitudeDeg":2.0}]})"},
   };
@@ -119,8 +120,7 @@ TEST(MarkerJson, ReadErrors) {
     const char* expected;
   };
   const Case cases[] = {
-      {"no createdAtUs",
-       read_error<Marker>(R"({"id":"a","name":"b","latitudeDeg":1,"longitudeDeg":2,"version":1})"),
+      {"no createdAtUs", read_error<Marker>(R"({"id":"a","name":"b","latitudeDeg":1,"longitudeDeg":2,"version":1})"),
        "missing field `createdAtUs`"},
       {"first missing in order", read_error<Marker>(R"({"version":1})"), "missing field `id`"},
       {"duplicate", read_error<Marker>(R"({"id":"a","id":"b"})"), "duplicate field `id`"},
@@ -159,13 +159,13 @@ TEST(MarkerJson, ReadErrors) {
 TEST(SavedPlaceJson, OperatorComesSecondWhenSet) {
   SavedPlace p{"pc1", std::nullopt, "Field", 47.5, 8.5, 10, 1};
   const std::string without = json::to_string(p);
-  EXPECT_EQ(without, R"({"id":"pc1","name":"Field","latitudeDeg":47.5,"longitudeDeg":8.5,"createdAtUs":10,"version":1})");
+  EXPECT_EQ(without,
+            R"({"id":"pc1","name":"Field","latitudeDeg":47.5,"longitudeDeg":8.5,"createdAtUs":10,"version":1})");
   EXPECT_EQ(read_ok<SavedPlace>(without), p);
   p.operatorId = "op7";
   const std::string with = json::to_string(p);
-  EXPECT_EQ(with,
-            R"({"id":"pc1","operatorId":"op7","name":"Field","latitudeDeg":47.5,"longitudeDeg":8.5,)"
-            R"("createdAtUs":10,"version":1})");
+  EXPECT_EQ(with, R"({"id":"pc1","operatorId":"op7","name":"Field","latitudeDeg":47.5,"longitudeDeg":8.5,)"
+                  R"("createdAtUs":10,"version":1})");
   EXPECT_EQ(read_ok<SavedPlace>(with), p);
 
   EXPECT_EQ(read_error<SavedPlace>(R"({"id":"pc1","name":"Field","latitudeDeg":47.5,"longitudeDeg":8.5,"version":1})"),

@@ -1,8 +1,8 @@
 #include "core/domain/mission.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace tesmir_core::domain::mission {
 
@@ -30,11 +30,15 @@ std::string MissionRecord::origin_words() const {
 
 std::string MissionRecord::counts() const {
   std::vector<std::string> pieces;
-  if (items.size() == 1) pieces.emplace_back("1 item");
-  else if (items.size() > 1) pieces.push_back(fmt::format("{} items", items.size()));
+  if (items.size() == 1)
+    pieces.emplace_back("1 item");
+  else if (items.size() > 1)
+    pieces.push_back(fmt::format("{} items", items.size()));
   if (!fence.empty()) pieces.emplace_back("a fence");
-  if (rally.size() == 1) pieces.emplace_back("1 rally point");
-  else if (rally.size() > 1) pieces.push_back(fmt::format("{} rally points", rally.size()));
+  if (rally.size() == 1)
+    pieces.emplace_back("1 rally point");
+  else if (rally.size() > 1)
+    pieces.push_back(fmt::format("{} rally points", rally.size()));
   if (pieces.empty()) return "No mission";
   std::string out = pieces.front();
   for (std::size_t i = 1; i < pieces.size(); ++i) out += ", " + pieces[i];

@@ -107,9 +107,10 @@ constexpr auto json_describe(const Mission*) {
       member("status", &Mission::status), member("detail", &Mission::detail),
       member("bootInstantUs", &Mission::bootInstantUs), member("syncedAtUs", &Mission::syncedAtUs),
       member("version", &Mission::version), member("progress", &Mission::progress),
-      member("fence", &Mission::fence, json::optional_default), member("rally", &Mission::rally, json::optional_default),
-      member("itemsRead", &Mission::itemsRead), member("fenceRead", &Mission::fenceRead),
-      member("rallyRead", &Mission::rallyRead), member("sent", &Mission::sent, json::optional_default));
+      member("fence", &Mission::fence, json::optional_default),
+      member("rally", &Mission::rally, json::optional_default), member("itemsRead", &Mission::itemsRead),
+      member("fenceRead", &Mission::fenceRead), member("rallyRead", &Mission::rallyRead),
+      member("sent", &Mission::sent, json::optional_default));
 }
 
 // Where a recorded mission came from.

@@ -58,10 +58,9 @@ TEST(MissionJson, EmptyPartsLeftOut) {
   m.status = TransferStatus::Synced;
   m.version = 4;
   const std::string text = json::to_string(m);
-  EXPECT_EQ(text,
-            R"({"vehicleId":"v1","items":[{"command":16,"frame":3,"param1":0.0,"param2":0.0,"param3":0.0,)"
-            R"("param4":0.0,"latitudeDeg":47.25,"longitudeDeg":8.5,"altitudeM":50.0,"autocontinue":true}],)"
-            R"("status":"synced","version":4})");
+  EXPECT_EQ(text, R"({"vehicleId":"v1","items":[{"command":16,"frame":3,"param1":0.0,"param2":0.0,"param3":0.0,)"
+                  R"("param4":0.0,"latitudeDeg":47.25,"longitudeDeg":8.5,"altitudeM":50.0,"autocontinue":true}],)"
+                  R"("status":"synced","version":4})");
   EXPECT_EQ(read_ok<Mission>(text), m);
 }
 
@@ -85,7 +84,8 @@ TEST(MissionJson, EveryMemberInOrder) {
   const std::string item2 = json::to_string(wp(2));
   EXPECT_EQ(text, R"({"vehicleId":"v1","items":[],"status":"uploading","detail":"Writing","bootInstantUs":11,)"
                   R"("syncedAtUs":12,"version":3,"progress":{"done":2,"attempt":1,"atUs":13,"upload":true},)"
-                  R"("fence":[)" + item1 + R"(],"rally":[)" + item2 +
+                  R"("fence":[)" +
+                      item1 + R"(],"rally":[)" + item2 +
                       R"(],"itemsRead":{"outcome":"read","atUs":14},)"
                       R"("fenceRead":{"outcome":"failed","atUs":15,"detail":"Timed out"},)"
                       R"("rallyRead":{"outcome":"unsupported","atUs":16},"sent":[0,2]})");
@@ -121,7 +121,8 @@ TEST(MissionJson, ReadErrors) {
                                R"("latitudeDeg":1,"longitudeDeg":2,"altitudeM":3,"autocontinue":true})"),
        "missing field `param3`"},
       {"mission not an object", read_error<Mission>("1"), "invalid type: integer `1`, expected struct Mission"},
-      {"item not an object", read_error<MissionItem>("true"), "invalid type: boolean `true`, expected struct MissionItem"},
+      {"item not an object", read_error<MissionItem>("true"),
+       "invalid type: boolean `true`, expected struct MissionItem"},
       {"progress without attempt", read_error<TransferProgress>(R"({"done":1,"atUs":2})"), "missing field `attempt`"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.error, c.expected) << c.what;

@@ -24,12 +24,11 @@ struct SavedPlace {
 
 constexpr auto json_describe(const SavedPlace*) {
   using json::member;
-  return json::record<SavedPlace>("SavedPlace", member("id", &SavedPlace::id),
-                                  member("operatorId", &SavedPlace::operatorId), member("name", &SavedPlace::name),
-                                  member("latitudeDeg", &SavedPlace::latitudeDeg),
-                                  member("longitudeDeg", &SavedPlace::longitudeDeg),
-                                  member("createdAtUs", &SavedPlace::createdAtUs),
-                                  member("version", &SavedPlace::version));
+  return json::record<SavedPlace>(
+      "SavedPlace", member("id", &SavedPlace::id), member("operatorId", &SavedPlace::operatorId),
+      member("name", &SavedPlace::name), member("latitudeDeg", &SavedPlace::latitudeDeg),
+      member("longitudeDeg", &SavedPlace::longitudeDeg), member("createdAtUs", &SavedPlace::createdAtUs),
+      member("version", &SavedPlace::version));
 }
 
 }  // namespace tesmir_core::domain::place

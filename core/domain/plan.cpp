@@ -12,8 +12,8 @@ namespace {
 // The commands that fly to or around a point, start a landing sequence, name
 // a location to look at, or stand for a fence vertex, a fence circle or a
 // rally point. Return to launch has coordinates but no place of its own.
-constexpr std::array<std::uint16_t, 20> kPositionalCommands = {16,  17,  18,  19,  21,   22,   30,   31,   82,   84,
-                                                                85,  94,  189, 195, 201,  5001, 5002, 5003, 5004, 5100};
+constexpr std::array<std::uint16_t, 20> kPositionalCommands = {16, 17, 18,  19,  21,  22,   30,   31,   82,   84,
+                                                               85, 94, 189, 195, 201, 5001, 5002, 5003, 5004, 5100};
 // The global frames: above mean sea level, above home and above terrain, with
 // float or integer coordinates.
 constexpr std::array<std::uint8_t, 6> kGlobalFrames = {0, 3, 5, 6, 10, 11};
@@ -103,10 +103,14 @@ std::uint64_t pattern_bytes(const PlanPattern& p) {
   const std::uint64_t shape = std::visit(
       [](const auto& s) -> std::uint64_t {
         using S = std::decay_t<decltype(s)>;
-        if constexpr (std::is_same_v<S, Survey>) return 16 * s.area.size();
-        else if constexpr (std::is_same_v<S, Corridor>) return 16 * s.line.size();
-        else if constexpr (std::is_same_v<S, Orbit>) return 8 * s.heightsM.size();
-        else return 0;
+        if constexpr (std::is_same_v<S, Survey>)
+          return 16 * s.area.size();
+        else if constexpr (std::is_same_v<S, Corridor>)
+          return 16 * s.line.size();
+        else if constexpr (std::is_same_v<S, Orbit>)
+          return 8 * s.heightsM.size();
+        else
+          return 0;
       },
       static_cast<const PatternShape::Variant&>(p.shape));
   return 96 + p.id.size() + shape;

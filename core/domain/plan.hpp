@@ -274,8 +274,7 @@ struct Corridor {
 constexpr auto json_describe(const Corridor*) {
   using json::member;
   return json::record<Corridor>("Corridor", member("line", &Corridor::line), member("widthM", &Corridor::widthM),
-                                member("spacingM", &Corridor::spacingM),
-                                member("turnaroundM", &Corridor::turnaroundM),
+                                member("spacingM", &Corridor::spacingM), member("turnaroundM", &Corridor::turnaroundM),
                                 member("altitudeM", &Corridor::altitudeM));
 }
 
@@ -331,8 +330,7 @@ struct PlanPattern {
 
 constexpr auto json_describe(const PlanPattern*) {
   using json::member;
-  return json::record<PlanPattern>("PlanPattern", member("id", &PlanPattern::id),
-                                   member("shape", &PlanPattern::shape));
+  return json::record<PlanPattern>("PlanPattern", member("id", &PlanPattern::id), member("shape", &PlanPattern::shape));
 }
 
 // Whether the item stands at a place on the map: a command that flies to,
@@ -386,10 +384,9 @@ constexpr auto json_describe(const PlanBody*) {
       member("autopilot", &PlanBody::autopilot), member("frame", &PlanBody::frame),
       member("items", &PlanBody::items, json::defaulted), member("fence", &PlanBody::fence, json::defaulted),
       member("rally", &PlanBody::rally, json::defaulted),
-      member("patterns", &PlanBody::patterns, json::optional_default),
-      member("plannedHome", &PlanBody::plannedHome), member("nextAltitudeM", &PlanBody::nextAltitudeM),
-      member("minClearanceM", &PlanBody::minClearanceM), member("labels", &PlanBody::labels, json::defaulted),
-      member("notes", &PlanBody::notes, json::defaulted),
+      member("patterns", &PlanBody::patterns, json::optional_default), member("plannedHome", &PlanBody::plannedHome),
+      member("nextAltitudeM", &PlanBody::nextAltitudeM), member("minClearanceM", &PlanBody::minClearanceM),
+      member("labels", &PlanBody::labels, json::defaulted), member("notes", &PlanBody::notes, json::defaulted),
       member("dialects", &PlanBody::dialects, json::optional_default));
 }
 
@@ -504,7 +501,9 @@ struct Edit {
   PlanBody previous;
   bool operator==(const Edit&) const = default;
 };
-constexpr auto json_describe(const Edit*) { return json::record<Edit>("Edit", json::member("previous", &Edit::previous)); }
+constexpr auto json_describe(const Edit*) {
+  return json::record<Edit>("Edit", json::member("previous", &Edit::previous));
+}
 
 // Go back this many revisions.
 struct Undo {

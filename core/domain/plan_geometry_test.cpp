@@ -106,8 +106,9 @@ TEST(PlanGeometryJson, EmptyObjectIsTheEmptyFence) {
 }
 
 TEST(PlanGeometryJson, ReadingIgnoresOrderAndUnknownMembers) {
-  EXPECT_EQ(read_ok<RallyPoint>(R"({"name":null,"x":{"deep":[1,{"a":2}]},"altitudeM":5,"longitudeDeg":2,"latitudeDeg":1})"),
-            (RallyPoint{1, 2, 5, std::nullopt}));
+  EXPECT_EQ(
+      read_ok<RallyPoint>(R"({"name":null,"x":{"deep":[1,{"a":2}]},"altitudeM":5,"longitudeDeg":2,"latitudeDeg":1})"),
+      (RallyPoint{1, 2, 5, std::nullopt}));
   EXPECT_EQ(read_ok<FenceSettings>(R"({"ceilingM":null,"action":"land"})"),
             (FenceSettings{std::nullopt, FenceAction::Land}));
 }

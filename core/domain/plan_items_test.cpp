@@ -83,9 +83,8 @@ TEST(PlanItemJson, MemberOrderNullParamsAndPattern) {
   i.params = {0.0, std::nullopt, 2.5, kNaN};
   i.autocontinue = true;
   const std::string text = json::to_string(i);
-  EXPECT_EQ(text,
-            R"({"command":16,"frame":3,"params":[0.0,null,2.5,null],"latitudeDeg":47.1,"longitudeDeg":8.5,)"
-            R"("altitudeM":50.0,"autocontinue":true})");
+  EXPECT_EQ(text, R"({"command":16,"frame":3,"params":[0.0,null,2.5,null],"latitudeDeg":47.1,"longitudeDeg":8.5,)"
+                  R"("altitudeM":50.0,"autocontinue":true})");
   PlanItem expected = i;
   expected.params[3] = std::nullopt;  // a NaN parameter is carried as null
   EXPECT_EQ(read_ok<PlanItem>(text), expected);
@@ -112,8 +111,9 @@ TEST(PlanItemJson, ReadErrors) {
        "invalid type: string \"2\", expected f64"},
       {"command above 16 bits", R"({"command":65536,"params":[1,2,3,4],)" + base + "}",
        "invalid value: integer `65536`, expected u16"},
-      {"negative frame", R"({"command":16,"params":[1,2,3,4],"frame":-1,"latitudeDeg":1,"longitudeDeg":2,)"
-                         R"("altitudeM":3,"autocontinue":false})",
+      {"negative frame",
+       R"({"command":16,"params":[1,2,3,4],"frame":-1,"latitudeDeg":1,"longitudeDeg":2,)"
+       R"("altitudeM":3,"autocontinue":false})",
        "invalid value: integer `-1`, expected u8"},
       {"no params", R"({"command":16,)" + base + "}", "missing field `params`"},
   };
@@ -128,18 +128,18 @@ TEST(PlanItemJson, ReadErrors) {
 }
 
 TEST(PlanPatternJson, SurveyDefaultsAndWrittenForm) {
-  const auto p = read_ok<PlanPattern>(
-      R"({"shape":{"spacingM":20,"angleDeg":90,"turnaroundM":10,"altitudeM":50,)"
-      R"("area":[{"latitudeDeg":1,"longitudeDeg":2}],"kind":"survey"},"id":"p1"})");
+  const auto p = read_ok<PlanPattern>(R"({"shape":{"spacingM":20,"angleDeg":90,"turnaroundM":10,"altitudeM":50,)"
+                                      R"("area":[{"latitudeDeg":1,"longitudeDeg":2}],"kind":"survey"},"id":"p1"})");
   const auto* s = std::get_if<Survey>(&static_cast<const PatternShape::Variant&>(p.shape));
   ASSERT_NE(s, nullptr);
   EXPECT_FALSE(s->crosshatch);
   EXPECT_EQ(s->marginM, 0);
   EXPECT_EQ(s->start, std::nullopt);
   EXPECT_FALSE(s->shortest);
-  EXPECT_EQ(json::to_string(p),
-            R"({"id":"p1","shape":{"kind":"survey","area":[{"latitudeDeg":1.0,"longitudeDeg":2.0}],"spacingM":20.0,)"
-            R"("angleDeg":90.0,"turnaroundM":10.0,"altitudeM":50.0,"crosshatch":false,"marginM":0.0,"shortest":false}})");
+  EXPECT_EQ(
+      json::to_string(p),
+      R"({"id":"p1","shape":{"kind":"survey","area":[{"latitudeDeg":1.0,"longitudeDeg":2.0}],"spacingM":20.0,)"
+      R"("angleDeg":90.0,"turnaroundM":10.0,"altitudeM":50.0,"crosshatch":false,"marginM":0.0,"shortest":false}})");
 
   Survey with_start = *s;
   with_start.start = SurveyStart::SouthWest;

@@ -10,7 +10,9 @@ using namespace tesmir_core::domain::plan;
 
 namespace {
 
-PlanBody body(std::string name) { return PlanBody::create(std::move(name), PlanVehicleType::Rover, PlanAutopilot::Px4); }
+PlanBody body(std::string name) {
+  return PlanBody::create(std::move(name), PlanVehicleType::Rover, PlanAutopilot::Px4);
+}
 
 // A body counted as exactly `bytes` (at least 320).
 PlanBody sized(std::string tag, std::uint64_t bytes) {

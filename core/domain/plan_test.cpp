@@ -54,9 +54,12 @@ TEST(PlanBodyCreate, FrameAndHeightsByVehicleType) {
     double next;
   };
   const Case cases[] = {
-      {PlanVehicleType::Multicopter, PlanFrame::AboveTerrain, 40}, {PlanVehicleType::Plane, PlanFrame::AboveTerrain, 40},
-      {PlanVehicleType::Vtol, PlanFrame::AboveTerrain, 40},        {PlanVehicleType::Rover, PlanFrame::AboveHome, 0},
-      {PlanVehicleType::Boat, PlanFrame::AboveHome, 0},            {PlanVehicleType::Submarine, PlanFrame::AboveHome, 0},
+      {PlanVehicleType::Multicopter, PlanFrame::AboveTerrain, 40},
+      {PlanVehicleType::Plane, PlanFrame::AboveTerrain, 40},
+      {PlanVehicleType::Vtol, PlanFrame::AboveTerrain, 40},
+      {PlanVehicleType::Rover, PlanFrame::AboveHome, 0},
+      {PlanVehicleType::Boat, PlanFrame::AboveHome, 0},
+      {PlanVehicleType::Submarine, PlanFrame::AboveHome, 0},
       {PlanVehicleType::Blimp, PlanFrame::AboveHome, 40},
   };
   for (const auto& c : cases) {
@@ -77,10 +80,9 @@ TEST(PlanBodyCreate, FrameAndHeightsByVehicleType) {
 TEST(PlanBodyJson, NewBodyLeavesOutEmptyPatternsHomeAndDialects) {
   const PlanBody b = PlanBody::create("Survey", PlanVehicleType::Rover, PlanAutopilot::Ardupilot);
   const std::string text = json::to_string(b);
-  EXPECT_EQ(text,
-            R"({"name":"Survey","vehicleType":"rover","autopilot":"ardupilot","frame":"above-home","items":[],)"
-            R"("fence":{"polygons":[],"circles":[],"settings":{}},"rally":[],"nextAltitudeM":0.0,)"
-            R"("minClearanceM":10.0,"labels":[],"notes":""})");
+  EXPECT_EQ(text, R"({"name":"Survey","vehicleType":"rover","autopilot":"ardupilot","frame":"above-home","items":[],)"
+                  R"("fence":{"polygons":[],"circles":[],"settings":{}},"rally":[],"nextAltitudeM":0.0,)"
+                  R"("minClearanceM":10.0,"labels":[],"notes":""})");
   EXPECT_EQ(read_ok<PlanBody>(text), b);
 }
 
@@ -153,21 +155,25 @@ TEST(PlanJson, ReadingDefaultsUnknownsAndErrors) {
   };
   const Case cases[] = {
       {"no version", "{" + std::string(R"("id":"x",)") + body_members + "," + own + "}", "missing field `version`"},
-      {"no body member", "{" + std::string(R"("id":"x","vehicleType":"boat","autopilot":"ardupilot",)") +
-                             R"("frame":"above-home","nextAltitudeM":0,"minClearanceM":10,)" + own + R"(,"version":1})",
+      {"no body member",
+       "{" + std::string(R"("id":"x","vehicleType":"boat","autopilot":"ardupilot",)") +
+           R"("frame":"above-home","nextAltitudeM":0,"minClearanceM":10,)" + own + R"(,"version":1})",
        "missing field `name`"},
-      {"duplicate body member", "{" + std::string(R"("id":"x","name":"again",)") + body_members + "," + own +
-                                    R"(,"version":1})",
+      {"duplicate body member",
+       "{" + std::string(R"("id":"x","name":"again",)") + body_members + "," + own + R"(,"version":1})",
        "duplicate field `name`"},
-      {"undo above 32 bits", "{" + std::string(R"("id":"x",)") + body_members +
-                                 R"(,"madeBy":"person","createdAtUs":1,"changedAtUs":2,"undo":4294967296,"redo":0,)"
-                                 R"("version":1})",
+      {"undo above 32 bits",
+       "{" + std::string(R"("id":"x",)") + body_members +
+           R"(,"madeBy":"person","createdAtUs":1,"changedAtUs":2,"undo":4294967296,"redo":0,)"
+           R"("version":1})",
        "invalid value: integer `4294967296`, expected u32"},
-      {"negative time", "{" + std::string(R"("id":"x",)") + body_members +
-                            R"(,"madeBy":"person","createdAtUs":-1,"changedAtUs":2,"undo":0,"redo":0,"version":1})",
+      {"negative time",
+       "{" + std::string(R"("id":"x",)") + body_members +
+           R"(,"madeBy":"person","createdAtUs":-1,"changedAtUs":2,"undo":0,"redo":0,"version":1})",
        "invalid value: integer `-1`, expected u64"},
-      {"author word", "{" + std::string(R"("id":"x",)") + body_members +
-                          R"(,"madeBy":"robot","createdAtUs":1,"changedAtUs":2,"undo":0,"redo":0,"version":1})",
+      {"author word",
+       "{" + std::string(R"("id":"x",)") + body_members +
+           R"(,"madeBy":"robot","createdAtUs":1,"changedAtUs":2,"undo":0,"redo":0,"version":1})",
        "unknown variant `robot`, expected `person` or `agent`"},
       {"not an object", "\"plan\"", "invalid type: string \"plan\", expected struct Plan"},
   };

@@ -64,15 +64,14 @@ TEST(ReceiptJson, EveryMemberInOrder) {
   r.progress = CommandProgress{40};
   r.completedAtUs = 1700000000500000;
   const std::string text = json::to_string(r);
-  EXPECT_EQ(text,
-            R"({"id":"rc0123456789abcdef","vehicleId":"v1","command":{"type":"set-mode","mode":"AUTO"},)"
-            R"("status":"not-sent","detail":"Refused","reason":"preflight",)"
-            R"("preflight":[{"id":"gps","title":"GPS","status":"fail"}],)"
-            R"("preflightOverride":{"by":"approval","approvalId":"ap9"},"sentWithoutRecentHeartbeat":true,)"
-            R"("forced":true,"attempts":255,"clientId":"cl1","operatorId":"op1",)"
-            R"("sentBy":{"operatorName":"Ada","accountId":"acc1"},)"
-            R"("remote":{"userId":"u1","name":"ada@example.com","commandId":"cmd7"},"progress":{"percent":40},)"
-            R"("createdAtUs":1700000000000000,"completedAtUs":1700000000500000,"version":1})");
+  EXPECT_EQ(text, R"({"id":"rc0123456789abcdef","vehicleId":"v1","command":{"type":"set-mode","mode":"AUTO"},)"
+                  R"("status":"not-sent","detail":"Refused","reason":"preflight",)"
+                  R"("preflight":[{"id":"gps","title":"GPS","status":"fail"}],)"
+                  R"("preflightOverride":{"by":"approval","approvalId":"ap9"},"sentWithoutRecentHeartbeat":true,)"
+                  R"("forced":true,"attempts":255,"clientId":"cl1","operatorId":"op1",)"
+                  R"("sentBy":{"operatorName":"Ada","accountId":"acc1"},)"
+                  R"("remote":{"userId":"u1","name":"ada@example.com","commandId":"cmd7"},"progress":{"percent":40},)"
+                  R"("createdAtUs":1700000000000000,"completedAtUs":1700000000500000,"version":1})");
   EXPECT_EQ(read_ok(text), r);
 }
 
@@ -127,12 +126,14 @@ TEST(ReceiptJson, ReadErrors) {
        "`interrupted`"},
       {"bad command", head + R"("command":{"type":"set-mode"},"status":"sent",)" + tail, "missing field `mode`"},
       {"no command", head + R"("status":"sent",)" + tail, "missing field `command`"},
-      {"no forced", head + R"("command":{"type":"arm"},"status":"sent","sentWithoutRecentHeartbeat":false,)"
-                           R"("attempts":1,"clientId":"c","createdAtUs":1,"version":1})",
+      {"no forced",
+       head + R"("command":{"type":"arm"},"status":"sent","sentWithoutRecentHeartbeat":false,)"
+              R"("attempts":1,"clientId":"c","createdAtUs":1,"version":1})",
        "missing field `forced`"},
-      {"attempts beyond 8 bits", head + R"("command":{"type":"arm"},"status":"sent",)"
-                                        R"("sentWithoutRecentHeartbeat":false,"forced":false,"attempts":256,)"
-                                        R"("clientId":"c","createdAtUs":1,"version":1})",
+      {"attempts beyond 8 bits",
+       head + R"("command":{"type":"arm"},"status":"sent",)"
+              R"("sentWithoutRecentHeartbeat":false,"forced":false,"attempts":256,)"
+              R"("clientId":"c","createdAtUs":1,"version":1})",
        "invalid value: integer `256`, expected u8"},
       {"progress as a number", head + R"("command":{"type":"arm"},"status":"sent","progress":50,)" + tail,
        "invalid type: integer `50`, expected struct CommandProgress"},
