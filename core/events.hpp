@@ -12,7 +12,14 @@
 #include <vector>
 
 #include "core/domain/approval.hpp"
+#include "core/domain/camera.hpp"
 #include "core/domain/client.hpp"
+#include "core/domain/flight.hpp"
+#include "core/domain/gimbal.hpp"
+#include "core/domain/history.hpp"
+#include "core/domain/operation.hpp"
+#include "core/domain/settings.hpp"
+#include "core/domain/video.hpp"
 #include "core/domain/files.hpp"
 #include "core/domain/link.hpp"
 #include "core/domain/vehicle.hpp"
@@ -104,16 +111,16 @@ using Mission = json::RawJson;
 using MissionRecord = json::RawJson;
 using Controller = json::RawJson;
 using InputMapping = json::RawJson;
-using Settings = json::RawJson;
+using Settings = domain::settings::Settings;
 using Plugin = json::RawJson;
 using PublishedPlugin = json::RawJson;
 using SavedPlace = json::RawJson;
 using Marker = json::RawJson;
 using Plan = json::RawJson;
 using PlanRevision = json::RawJson;
-using Flight = json::RawJson;
-using Operation = json::RawJson;
-using HistoryEntry = json::RawJson;
+using Flight = domain::flight::Flight;
+using Operation = domain::operation::Operation;
+using HistoryEntry = domain::history::HistoryEntry;
 using Snapshot = json::RawJson;
 using VehicleDefinitions = json::RawJson;
 using OwnSet = json::RawJson;
@@ -126,11 +133,11 @@ using SharedCamera = json::RawJson;
 using LibraryCamera = json::RawJson;
 using FileTransfer = domain::files::FileTransfer;
 using Attempt = json::RawJson;
-using VideoSource = json::RawJson;
-using VideoRecording = json::RawJson;
-using VideoPhoto = json::RawJson;
-using Camera = json::RawJson;
-using Gimbal = json::RawJson;
+using VideoSource = domain::video::VideoSource;
+using VideoRecording = domain::video::VideoRecording;
+using VideoPhoto = domain::video::VideoPhoto;
+using Camera = domain::camera::Camera;
+using Gimbal = domain::gimbal::Gimbal;
 using Setup = json::RawJson;
 using Preflight = json::RawJson;
 using Checklist = json::RawJson;

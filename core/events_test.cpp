@@ -41,7 +41,17 @@ const char* const kSamples[] = {
     R"({"type":"controllerRemoved","id":"gc1"})",
     R"({"type":"inputMappingUpserted","mapping":{"id":"im1","controller":"gc1","axes":[0,1,2,3]}})",
     R"({"type":"inputMappingRemoved","id":"im1"})",
-    R"({"type":"settingsChanged","settings":{"units":"metric","analytics":false}})",
+    R"({"type":"settingsChanged","settings":{"includeBeta":false,"simulatorLogRetentionDays":null,"simulatorLogMaxBytes":0,)"
+    R"("storageCleanupChosen":false,"simulatorCleanupTold":false,"launchAction":"window","usageAnalytics":true,)"
+    R"("shareConversations":false,"shareFlightData":false,"videoRecording":"while-armed","videoReencoder":"automatic",)"
+    R"("agentCameras":"ask","showInMenuBar":true,"startAtLogin":false,"messageNotifySeverity":4,)"
+    R"("startAtLoginSuggested":false,"liveSharing":true,"supervisionGraceS":10,"gcsSystemId":255,)"
+    R"("uploadFlightLogs":false,"saveFlights":false,"uploadWhileArmed":true,"uploadVideoWhileFlying":false,)"
+    R"("syncContent":"logs","waitForUnmetered":true,"syncMerged":true,"recreateSimulations":false,"trafficAlertM":2000,)"
+    R"("trafficAlertUpM":300,"batteryLowPct":20,"batteryCriticalPct":10,"controllerRumble":true,)"
+    R"("trafficControls":{"rangeM":10000,"limitRange":true,"heightM":1000,"limitHeight":true,"allVehicles":true,)"
+    R"("vehicleIds":[],"deviceLocation":false,"sites":[],"alwaysLabel":false,"refreshS":30,"alertsEnabled":true},)"
+    R"("terrainDataset":"alos","version":7}})",
     R"({"type":"pluginUpserted","plugin":{"id":"pl1","name":"Spray","enabled":true}})",
     R"({"type":"pluginRemoved","id":"pl1"})",
     R"({"type":"pluginPublished","plugin":{"id":"pl1","digest":"ab12"}})",
@@ -53,12 +63,14 @@ const char* const kSamples[] = {
     R"({"type":"markerRemoved","id":"mk1"})",
     R"({"type":"planSaved","plan":{"id":"pn1","name":"Grid"},"revision":{"plan":"pn1","step":3}})",
     R"({"type":"planRemoved","id":"pn1"})",
-    R"({"type":"flightUpserted","flight":{"id":"fl1","vehicle":"v1","startUs":1700000000000000}})",
-    R"({"type":"operationUpserted","operation":{"id":"oc1","name":"Survey"}})",
+    R"({"type":"flightUpserted","flight":{"id":"fl1","vehicleId":"v1","vehicleName":"Kestrel","vehicleType":"Quadrotor",)"
+    R"("armedAtUs":1700000000000000,"end":"open","airUs":0,"version":1}})",
+    R"({"type":"operationUpserted","operation":{"id":"oc1","flightIds":["fl1"],"fromUs":1,"toUs":2,"version":1}})",
     R"({"type":"operationRemoved","id":"oc1"})",
     R"({"type":"flightRemoved","id":"fl1"})",
     R"({"type":"flightForgotten","id":"fl1"})",
-    R"({"type":"flightReplaced","old_id":"fl1","flight":{"id":"fl2","vehicle":"v1"}})",
+    R"({"type":"flightReplaced","old_id":"fl1","flight":{"id":"fl2","vehicleId":"v1","vehicleName":"Kestrel",)"
+    R"("vehicleType":"Quadrotor","armedAtUs":1,"end":"open","airUs":0,"version":2}})",
     R"({"type":"baselineUpserted","baseline":{"id":"bl1","vehicle":"v1"}})",
     R"({"type":"baselineRemoved","id":"bl1"})",
     R"({"type":"savedParamsUpserted","set":{"id":"sp1","name":"tuned"}})",
@@ -66,7 +78,8 @@ const char* const kSamples[] = {
     R"({"type":"missionRecorded","record":{"id":"mr1","vehicle":"v1","items":[]}})",
     R"({"type":"snapshotUpserted","snapshot":{"id":"sn1","vehicle":"v1"}})",
     R"({"type":"snapshotRemoved","id":"sn1"})",
-    R"({"type":"historyUpserted","entry":{"id":"h1","vehicle":"v1","text":"Props changed"}})",
+    R"({"type":"historyUpserted","entry":{"id":"h1","vehicleId":"v1","kind":{"type":"note","text":"Props changed"},)"
+    R"("happenedAtUs":1,"writtenAtUs":2,"author":{"clientName":"CLI"},"version":1}})",
     R"({"type":"historyCleared","vehicle_id":"v1"})",
     R"({"type":"paramDefinitionsChosen","definitions":{"vehicle":"v1","set":"ardupilot-4.5"}})",
     R"({"type":"ownSetUpserted","set":{"id":"os1","name":"mine"}})",
@@ -92,14 +105,20 @@ const char* const kSamples[] = {
     R"({"type":"cameraShared","camera":{"id":"sc1","name":"Gate"}})",
     R"({"type":"cameraLibraryUpserted","camera":{"id":"lc1","url":"rtsp://10.0.0.2/stream"}})",
     R"({"type":"cameraLibraryRemoved","id":"lc1"})",
-    R"({"type":"videoSourceUpserted","source":{"id":"vs1","url":"udp://0.0.0.0:5600"}})",
+    R"({"type":"videoSourceUpserted","source":{"id":"vs1","name":"Gate","port":5600,"sender":"","container":"ts",)"
+    R"("state":"receiving","counters":{"bitrateBps":0,"datagrams":0,"pictures":0,"keyframes":0,"recoveryPoints":0,)"
+    R"("lost":0,"damaged":0,"pesLengthMismatches":0,"pesLengthMaxExcess":0,"nalsDropped":0,"klv":0,"klvBad":0},)"
+    R"("firstSeenUs":1,"changedAtUs":1,"version":1}})",
     R"({"type":"videoSourceRemoved","id":"vs1","here_only":true})",
-    R"({"type":"cameraUpserted","camera":{"id":"cam1","vehicle":"v1","component":100}})",
+    R"({"type":"cameraUpserted","camera":{"id":"v1/100","vehicleId":"v1","componentId":100,"present":true,"version":1}})",
     R"({"type":"cameraRemoved","id":"cam1"})",
-    R"({"type":"gimbalUpserted","gimbal":{"id":"g1","vehicle":"v1"}})",
+    R"({"type":"gimbalUpserted","gimbal":{"id":"v1/1/154","vehicleId":"v1","componentId":1,"deviceId":154,"present":true,)"
+    R"("capabilities":0,"limits":{},"holder":"unknown","retracted":false,"neutral":false,"failureFlags":0,"version":1}})",
     R"({"type":"gimbalRemoved","id":"g1"})",
-    R"({"type":"videoRecordingUpserted","recording":{"id":"vr1","source":"vs1"}})",
-    R"({"type":"videoPhotoUpserted","photo":{"id":"ph1","source":"vs1"}})",
+    R"({"type":"videoRecordingUpserted","recording":{"id":"vr1","sourceId":"vs1","startedAtUs":1,"durationUs":0,"bytes":0,)"
+    R"("state":"recording","trigger":"by-hand","version":1}})",
+    R"({"type":"videoPhotoUpserted","photo":{"id":"ph1","sourceId":"vs1","takenAtUs":1,"fileName":"ph1.jpg","bytes":10,)"
+    R"("width":640,"height":480,"version":1}})",
     R"({"type":"videoRecordingRemoved","id":"vr1"})",
     R"({"type":"videoPhotoRemoved","id":"ph1"})",
     R"({"type":"setupUpdated","setup":{"vehicle":"v1","step":"compass"}})",

@@ -7,6 +7,8 @@
 //   enumeration(...) an enum written as its word
 //   tagged(...)      a tagged union (a type deriving from std::variant of records)
 // Everything else (reading, writing, generic values, schemas) follows from it.
+// A record may also name a stored form it is read through (older forms
+// included): `using json_stored_form = S;` and `static T from(S)`.
 //
 // Two reading paths exist: from text (journal lines, checkpoints, files), whose
 // errors end with " at line L column C" and where a member given twice is an
@@ -1056,6 +1058,14 @@ struct Codec<T> {
   }
 
   static bool read(Reader& r, std::uint32_t n, T& obj, std::string_view prefix = "struct") {
+    // A record that names a stored form is read through it (older forms
+    // included) and converted; it is still written in its own form.
+    if constexpr (requires { typename T::json_stored_form; }) {
+      typename T::json_stored_form stored{};
+      if (!Codec<typename T::json_stored_form>::read(r, n, stored)) return false;
+      obj = T::from(std::move(stored));
+      return true;
+    }
     const Node& node = r.node(n);
     if (node.kind == Value::Kind::object) return read_object(r, n, obj);
     if (node.kind == Value::Kind::array && d.accept_array && !has_flatten()) {
