@@ -97,32 +97,45 @@ TEST(PlanRevisionsTrim, EditAtTwoHundredDropsTheOldest) {
   EXPECT_EQ(r.undo.back().name, "new");
 }
 
+// The byte budget is tested through an undo of no steps, which only trims:
+// the bodies move onto the stacks without copies, so each case holds at most
+// about 160 MB at once.
 TEST(PlanRevisionsTrim, ByteBudgetKeepsTheNewest) {
-  constexpr std::uint64_t kBig = 100'000'000;
-  PlanRevisions r;
-  for (auto tag : {"1", "2", "3"}) r.undo.push_back(sized(tag, kBig));
-  r.apply(body("C"), revision::Edit{sized("4", kBig)});
-  EXPECT_EQ(names(r.undo), (Names{"4"}));
-
-  // Exactly at the budget is within it.
-  PlanRevisions at;
-  at.undo.push_back(sized("a", 60'000'000));
-  at.undo.push_back(sized("b", 60'000'000));
-  at.apply(body("C"), revision::Edit{sized("c", 40'000'000)});
-  EXPECT_EQ(names(at.undo), (Names{"a", "b", "c"}));
+  {
+    // Two bodies just over half the budget: the older one would take the
+    // total above it.
+    PlanRevisions r;
+    r.undo.push_back(sized("1", 80'000'001));
+    r.undo.push_back(sized("2", 80'000'001));
+    r.apply(body("C"), revision::Undo{0});
+    EXPECT_EQ(names(r.undo), (Names{"2"}));
+  }
+  {
+    // Exactly at the budget is within it.
+    PlanRevisions r;
+    r.undo.push_back(sized("a", 60'000'000));
+    r.undo.push_back(sized("b", 60'000'000));
+    r.undo.push_back(sized("c", 40'000'000));
+    r.apply(body("C"), revision::Undo{0});
+    EXPECT_EQ(names(r.undo), (Names{"a", "b", "c"}));
+  }
 }
 
 TEST(PlanRevisionsTrim, FirstBodyWalkedIsKeptWhateverItsSize) {
-  PlanRevisions r;
-  r.apply(body("C"), revision::Edit{sized("huge", 170'000'000)});
-  EXPECT_EQ(names(r.undo), (Names{"huge"}));
-
-  // The redo bodies are walked first: a huge redo body leaves no undo history.
-  PlanRevisions both{{body("A"), body("B")}, {}};
-  both.redo.push_back(sized("R", 170'000'000));
-  both.apply(body("C"), revision::Undo{0});
-  EXPECT_TRUE(both.undo.empty());
-  EXPECT_EQ(names(both.redo), (Names{"R"}));
+  {
+    PlanRevisions r;
+    r.undo.push_back(sized("huge", 160'000'001));
+    r.apply(body("C"), revision::Undo{0});
+    EXPECT_EQ(names(r.undo), (Names{"huge"}));
+  }
+  {
+    // The redo bodies are walked first: a huge redo body leaves no undo history.
+    PlanRevisions r{{body("A"), body("B")}, {}};
+    r.redo.push_back(sized("R", 160'000'001));
+    r.apply(body("C"), revision::Undo{0});
+    EXPECT_TRUE(r.undo.empty());
+    EXPECT_EQ(names(r.redo), (Names{"R"}));
+  }
 }
 
 TEST(PlanRevisionsTrim, RedoIsCutFromItsTop) {
