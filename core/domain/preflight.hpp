@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/encoding/json.hpp"
@@ -140,6 +141,36 @@ constexpr auto json_describe(const PreflightSettings*) {
   return json::record<P>("PreflightSettings", member("checks", &P::checks, json::optional_default),
                          member("plan", &P::plan), member("groups", &P::groups, json::optional_default),
                          member("groupOrder", &P::groupOrder, json::optional_default));
+}
+
+// How a launch went past failing checks that were set to hold it.
+namespace overrides {
+
+// The operator held Take off anyway, naming the checks.
+struct Operator {
+  bool operator==(const Operator&) const = default;
+};
+constexpr auto json_describe(const Operator*) { return json::record<Operator>("Operator"); }
+
+// An operator allowed a client's request that listed the checks.
+struct Approval {
+  std::string approvalId;
+  bool operator==(const Approval&) const = default;
+};
+constexpr auto json_describe(const Approval*) {
+  return json::record<Approval>("Approval", json::member("approvalId", &Approval::approvalId));
+}
+
+}  // namespace overrides
+
+struct PreflightOverride : std::variant<overrides::Operator, overrides::Approval> {
+  using Variant = std::variant<overrides::Operator, overrides::Approval>;
+  using Variant::Variant;
+  bool operator==(const PreflightOverride&) const = default;
+};
+
+constexpr auto json_describe(const PreflightOverride*) {
+  return json::tagged<PreflightOverride>("PreflightOverride", "by", {"operator", "approval"});
 }
 
 }  // namespace tesmir_core::domain::preflight
