@@ -22,6 +22,11 @@
 #include "core/domain/sync.hpp"
 #include "core/domain/video.hpp"
 #include "core/domain/files.hpp"
+#include "core/domain/dialect.hpp"
+#include "core/domain/firmware_profile.hpp"
+#include "core/domain/param_definitions.hpp"
+#include "core/domain/parameter.hpp"
+#include "core/domain/snapshot.hpp"
 #include "core/domain/link.hpp"
 #include "core/domain/vehicle.hpp"
 #include "core/encoding/json.hpp"
@@ -104,10 +109,10 @@ using Receipt = json::RawJson;
 using Notification = json::RawJson;
 using ClientRecord = domain::client::ClientRecord;
 using Approval = domain::approval::Approval;
-using ParameterSet = json::RawJson;
-using Parameter = json::RawJson;
-using ParamBaseline = json::RawJson;
-using SavedParams = json::RawJson;
+using ParameterSet = domain::parameter::ParameterSet;
+using Parameter = domain::parameter::Parameter;
+using ParamBaseline = domain::parameter::ParamBaseline;
+using SavedParams = domain::parameter::SavedParams;
 using Mission = json::RawJson;
 using MissionRecord = json::RawJson;
 using Controller = json::RawJson;
@@ -122,11 +127,11 @@ using PlanRevision = json::RawJson;
 using Flight = domain::flight::Flight;
 using Operation = domain::operation::Operation;
 using HistoryEntry = domain::history::HistoryEntry;
-using Snapshot = json::RawJson;
-using VehicleDefinitions = json::RawJson;
-using OwnSet = json::RawJson;
-using Dialect = json::RawJson;
-using FirmwareProfile = json::RawJson;
+using Snapshot = domain::snapshot::Snapshot;
+using VehicleDefinitions = domain::param_definitions::VehicleDefinitions;
+using OwnSet = domain::param_definitions::OwnSet;
+using Dialect = domain::dialect::Dialect;
+using FirmwareProfile = domain::firmware_profile::FirmwareProfile;
 using SyncState = domain::sync::SyncState;
 using LibraryVehicle = domain::sync::LibraryVehicle;
 using LibraryLink = domain::sync::LibraryLink;

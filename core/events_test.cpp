@@ -32,10 +32,13 @@ const char* const kSamples[] = {
     R"("method":"terminal/open","summary":"Open a terminal","preflight":[{"id":"tesmir:plan","title":"Plan",)"
     R"("status":"fail"}],"shellCommand":"ls","state":"allowed","remember":"once","deadlineUs":2,"createdAtUs":1,)"
     R"("version":3}})",
-    R"({"type":"parameterSetUpserted","set":{"vehicle":"v1","count":812,"received":812}})",
-    R"({"type":"parametersReplaced","set":{"vehicle":"v1","count":2},"parameters":[{"name":"ARMING_CHECK","value":1},)"
-    R"({"name":"WPNAV_SPEED","value":500.5}],"removed":["OLD_P"]})",
-    R"({"type":"parameterChanged","parameter":{"name":"ARMING_CHECK","value":0}})",
+    R"({"type":"parameterSetUpserted","set":{"vehicleId":"v1","status":"synced","count":812,)"
+    R"("syncedAtUs":1700000000000000}})",
+    R"({"type":"parametersReplaced","set":{"vehicleId":"v1","status":"downloading","count":2,)"
+    R"("progress":{"done":1,"total":2,"attempt":1,"atUs":1,"upload":false}},"parameters":[{"vehicleId":"v1",)"
+    R"("name":"ARMING_CHECK","value":1.0,"kind":"int32"},{"vehicleId":"v1","name":"WPNAV_SPEED","value":500.5,)"
+    R"("kind":"real32","default":500.0}],"removed":["OLD_P"]})",
+    R"({"type":"parameterChanged","parameter":{"vehicleId":"v1","name":"ARMING_CHECK","value":0.0,"kind":"int32"}})",
     R"({"type":"missionUpserted","mission":{"vehicle":"v1","items":[]}})",
     R"({"type":"controllerUpserted","controller":{"id":"gc1","name":"Xbox"}})",
     R"({"type":"controllerRemoved","id":"gc1"})",
@@ -71,22 +74,30 @@ const char* const kSamples[] = {
     R"({"type":"flightForgotten","id":"fl1"})",
     R"({"type":"flightReplaced","old_id":"fl1","flight":{"id":"fl2","vehicleId":"v1","vehicleName":"Kestrel",)"
     R"("vehicleType":"Quadrotor","armedAtUs":1,"end":"open","airUs":0,"version":2}})",
-    R"({"type":"baselineUpserted","baseline":{"id":"bl1","vehicle":"v1"}})",
+    R"({"type":"baselineUpserted","baseline":{"id":"bl1","vehicleId":"v1","name":"Factory","setBy":"Ana",)"
+    R"("values":{"ARMING_CHECK":1.0},"createdAtUs":1,"version":1}})",
     R"({"type":"baselineRemoved","id":"bl1"})",
-    R"({"type":"savedParamsUpserted","set":{"id":"sp1","name":"tuned"}})",
+    R"({"type":"savedParamsUpserted","set":{"id":"sp1","vehicleId":"v1","name":"tuned","origin":"tuning",)"
+    R"("savedBy":"Ana","savedAtUs":1,"values":{"ATC_RAT_RLL_P":0.135},"version":1}})",
     R"({"type":"savedParamsRemoved","id":"sp1"})",
     R"({"type":"missionRecorded","record":{"id":"mr1","vehicle":"v1","items":[]}})",
-    R"({"type":"snapshotUpserted","snapshot":{"id":"sn1","vehicle":"v1"}})",
+    R"({"type":"snapshotUpserted","snapshot":{"id":"sn1","name":"Field","vehicle":"multicopter","latitudeDeg":47.3977,)"
+    R"("longitudeDeg":8.5456,"groundAltitudeM":408.0,"heightM":0.0,"headingDeg":90.0,"groundSpeedMps":0.0,)"
+    R"("armed":false,"createdAtUs":1,"version":1}})",
     R"({"type":"snapshotRemoved","id":"sn1"})",
     R"({"type":"historyUpserted","entry":{"id":"h1","vehicleId":"v1","kind":{"type":"note","text":"Props changed"},)"
     R"("happenedAtUs":1,"writtenAtUs":2,"author":{"clientName":"CLI"},"version":1}})",
     R"({"type":"historyCleared","vehicle_id":"v1"})",
-    R"({"type":"paramDefinitionsChosen","definitions":{"vehicle":"v1","set":"ardupilot-4.5"}})",
-    R"({"type":"ownSetUpserted","set":{"id":"os1","name":"mine"}})",
+    R"({"type":"paramDefinitionsChosen","definitions":{"vehicleId":"v1","status":"ready","firmware":"ArduCopter",)"
+    R"("setId":"ardupilot-4.5","title":"Copter 4.5.7","matched":"exact"}})",
+    R"({"type":"ownSetUpserted","set":{"id":"os1","label":"mine","firmware":"ArduCopter","parameterCount":12,)"
+    R"("addedAtUs":1}})",
     R"({"type":"ownSetRemoved","id":"os1"})",
-    R"({"type":"dialectUpserted","dialect":{"id":"d1","name":"custom.xml"}})",
+    R"({"type":"dialectUpserted","dialect":{"id":"d1","label":"custom","files":["custom.xml"],"messages":[],)"
+    R"("unchanged":0,"addedAtUs":1,"updatedAtUs":1}})",
     R"({"type":"dialectRemoved","id":"d1"})",
-    R"({"type":"firmwareProfileUpserted","profile":{"id":"fp1","board":"CubeOrange"}})",
+    R"({"type":"firmwareProfileUpserted","profile":{"id":"fp1","url":"https://build.example.com/fp1.json",)"
+    R"("label":"CubeOrange fork","addedAtUs":1,"updatedAtUs":1}})",
     R"({"type":"firmwareProfileRemoved","id":"fp1"})",
     R"({"type":"syncChanged","sync":{"enabled":true,"activation":"pick","skipped":["chats"],"deviceId":"dv0123456789abcdef",)"
     R"("exportedThrough":12,"exported":10,"pulledThrough":4,"pulled":4,"lastSyncedAtUs":1700000000000000,)"
@@ -216,13 +227,20 @@ TEST(ChangeJson, EveryKindReadsFromEveryForm) {
 }
 
 TEST(ChangeJson, WritingLeavesOutWhatIsAbsent) {
-  const json::RawJson set{R"({"vehicle":"v1"})"};
+  tesmir_core::domain::parameter::ParameterSet set;
+  set.vehicleId = "v1";
+  tesmir_core::domain::parameter::Parameter a;
+  a.vehicleId = "v1";
+  a.name = "A";
+  a.value = 1;
   const std::pair<Change, const char*> table[] = {
       {LinkRemoved{"L"}, R"({"type":"linkRemoved","id":"L"})"},
-      {ParametersReplaced{set, {json::RawJson{R"({"name":"A","value":1})"}}, {}},
-       R"({"type":"parametersReplaced","set":{"vehicle":"v1"},"parameters":[{"name":"A","value":1}]})"},
+      {ParametersReplaced{set, {a}, {}},
+       R"({"type":"parametersReplaced","set":{"vehicleId":"v1","status":"unknown","count":0},)"
+       R"("parameters":[{"vehicleId":"v1","name":"A","value":1.0,"kind":"real32"}]})"},
       {ParametersReplaced{set, {}, {"B"}},
-       R"({"type":"parametersReplaced","set":{"vehicle":"v1"},"parameters":[],"removed":["B"]})"},
+       R"({"type":"parametersReplaced","set":{"vehicleId":"v1","status":"unknown","count":0},"parameters":[],)"
+       R"("removed":["B"]})"},
       {VideoSourceRemoved{"vs1", false}, R"({"type":"videoSourceRemoved","id":"vs1"})"},
       {VideoSourceRemoved{"vs1", true}, R"({"type":"videoSourceRemoved","id":"vs1","here_only":true})"},
       {TerminalEnded{"t1", json::RawJson{R"("killed")"}, std::nullopt},
@@ -246,8 +264,9 @@ TEST(ChangeJson, ReadingFillsWhatIsMissing) {
   const std::pair<const char*, const char*> table[] = {
       {R"({"type":"terminalEnded","id":"t1","end":"killed","exit_status":null})",
        R"({"type":"terminalEnded","id":"t1","end":"killed"})"},
-      {R"({"type":"parametersReplaced","set":{},"parameters":[],"removed":[]})",
-       R"({"type":"parametersReplaced","set":{},"parameters":[]})"},
+      {R"({"type":"parametersReplaced","set":{"vehicleId":"v1","status":"synced","count":0,"detail":null},)"
+       R"("parameters":[],"removed":[]})",
+       R"({"type":"parametersReplaced","set":{"vehicleId":"v1","status":"synced","count":0},"parameters":[]})"},
       {R"({"type":"videoSourceRemoved","id":"vs1","here_only":false})", R"({"type":"videoSourceRemoved","id":"vs1"})"},
       {R"({"type":"pluginCalled","vehicle_id":null,"params":"{}","command":"c","plugin_id":"p"})",
        R"({"type":"pluginCalled","plugin_id":"p","command":"c","params":"{}"})"},
