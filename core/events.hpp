@@ -13,12 +13,16 @@
 
 #include "core/domain/approval.hpp"
 #include "core/domain/camera.hpp"
+#include "core/domain/checklist.hpp"
 #include "core/domain/client.hpp"
 #include "core/domain/flight.hpp"
 #include "core/domain/gimbal.hpp"
 #include "core/domain/history.hpp"
 #include "core/domain/operation.hpp"
+#include "core/domain/practice.hpp"
+#include "core/domain/preflight.hpp"
 #include "core/domain/settings.hpp"
+#include "core/domain/setup.hpp"
 #include "core/domain/sync.hpp"
 #include "core/domain/video.hpp"
 #include "core/domain/files.hpp"
@@ -138,15 +142,15 @@ using LibraryLink = domain::sync::LibraryLink;
 using SharedCamera = domain::sync::SharedCamera;
 using LibraryCamera = domain::sync::LibraryCamera;
 using FileTransfer = domain::files::FileTransfer;
-using Attempt = json::RawJson;
+using Attempt = domain::practice::Attempt;
 using VideoSource = domain::video::VideoSource;
 using VideoRecording = domain::video::VideoRecording;
 using VideoPhoto = domain::video::VideoPhoto;
 using Camera = domain::camera::Camera;
 using Gimbal = domain::gimbal::Gimbal;
-using Setup = json::RawJson;
-using Preflight = json::RawJson;
-using Checklist = json::RawJson;
+using Setup = domain::setup::Setup;
+using Preflight = domain::preflight::Preflight;
+using Checklist = domain::checklist::Checklist;
 using Terminal = json::RawJson;
 using TerminalEnd = json::RawJson;
 using ComputerRun = json::RawJson;

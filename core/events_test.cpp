@@ -106,7 +106,9 @@ const char* const kSamples[] = {
     R"({"type":"fileTransferUpserted","transfer":{"id":"fd1","vehicleId":"v1","direction":"download",)"
     R"("path":"/APM/LOGS/1.BIN","name":"1.BIN","done":0,"state":"queued","startedAtUs":1,"updatedAtUs":1}})",
     R"({"type":"fileTransferRemoved","id":"ft1"})",
-    R"({"type":"practiceAttemptUpserted","attempt":{"id":"pa1","exercise":"hover"}})",
+    R"({"type":"practiceAttemptUpserted","attempt":{"id":"pa0123456789abcdef","exerciseId":"fly-there",)"
+    R"("exerciseVersion":1,"vehicleId":"v1","linkId":"l1","state":"running","step":0,"homeLatitudeDeg":47.3977,)"
+    R"("homeLongitudeDeg":8.5456,"startedAtUs":1,"stepStartedAtUs":1,"version":1}})",
     R"({"type":"watchLinkCreated","link":"wl1","vehicle":"v1","expires_at_ms":1700003600000})",
     R"({"type":"watchLinkRevoked","link":"wl1"})",
     R"({"type":"flightStored","recording":"rec1","chunks":4294967295,"bytes":18446744073709551615})",
@@ -136,9 +138,11 @@ const char* const kSamples[] = {
     R"("width":640,"height":480,"version":1}})",
     R"({"type":"videoRecordingRemoved","id":"vr1"})",
     R"({"type":"videoPhotoRemoved","id":"ph1"})",
-    R"({"type":"setupUpdated","setup":{"vehicle":"v1","step":"compass"}})",
-    R"({"type":"preflightUpdated","preflight":{"vehicle":"v1","checks":[]}})",
-    R"({"type":"checklistUpdated","checklist":{"id":"ck1","steps":[]}})",
+    R"({"type":"setupUpdated","setup":{"vehicleId":"v1","kind":"compass","step":"running","progress":0,)"
+    R"("startedAtUs":1,"updatedAtUs":1,"version":1}})",
+    R"({"type":"preflightUpdated","preflight":{"vehicleId":"v1","checks":[],"settings":{},"evaluating":true,)"
+    R"("updatedAtUs":1,"version":1}})",
+    R"({"type":"checklistUpdated","checklist":{"vehicleId":"v1","steps":[],"updatedAtUs":1,"version":1}})",
     R"({"type":"terminalOpened","terminal":{"id":"t1","computer":"pi"}})",
     R"({"type":"terminalEnded","id":"t1","end":"exited","exit_status":-1})",
     R"({"type":"computerRunUpserted","run":{"id":"cr1","command":"uptime"}})",

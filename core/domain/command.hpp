@@ -17,7 +17,7 @@
 
 #include "core/domain/camera.hpp"
 #include "core/domain/gimbal.hpp"
-#include "core/domain/preflight.hpp"
+#include "core/domain/preflight_check.hpp"
 #include "core/domain/telemetry.hpp"
 #include "core/encoding/json.hpp"
 #include "core/events.hpp"

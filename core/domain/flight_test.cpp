@@ -78,7 +78,7 @@ TEST(FlightJson, EveryMemberRoundTripsInDeclarationOrder) {
   f.syncVideo = true;
   f.mission = FlightMission{"m1", "p1", "Fields", true, "fl0123456789abcdef"};
   f.params = FlightParams{std::string(64, 'a'), 812};
-  f.checklist = json::RawJson{R"({"steps":[]})"};
+  f.checklist = tesmir_core::domain::checklist::ChecklistRecord{};
   f.copies = {{"/media/card/flight.tesmir"}};
 
   const std::string text = json::to_string(f);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/domain/checklist.hpp"
+#include "core/domain/history_author.hpp"
 #include "core/domain/setup.hpp"
 #include "core/encoding/json.hpp"
 
@@ -46,23 +47,6 @@ constexpr auto json_describe(const ParamSource*) {
   return json::enumeration<S>("ParamSource", {W{S::Person, "person"}, W{S::Agent, "agent"},
                                               W{S::OtherStation, "other-station"}, W{S::Vehicle, "vehicle"},
                                               W{S::Download, "download"}});
-}
-
-// Who wrote an entry. For the system's own entries the client name is
-// "Tesmir" and nothing else is set.
-struct Author {
-  std::string clientName;
-  std::optional<std::string> clientKind;  // the client kind's word, such as "operator-ui"
-  std::optional<std::string> operatorId;  // the person the client acted for
-  std::optional<std::string> operatorName;
-  bool operator==(const Author&) const = default;
-};
-
-constexpr auto json_describe(const Author*) {
-  using json::member;
-  return json::record<Author>("Author", member("clientName", &Author::clientName),
-                              member("clientKind", &Author::clientKind), member("operatorId", &Author::operatorId),
-                              member("operatorName", &Author::operatorName));
 }
 
 // The mark on a deleted note, which stays in the history.

@@ -97,12 +97,20 @@ TEST(HistoryJson, EventsWriteTheirMembersAfterType) {
       {SupervisionResumed{}, R"({"type":"supervision-resumed"})"},
       {Calibrated{SetupKind::CompassHeading, true, "All good"},
        R"({"type":"calibrated","kind":"compass-heading","succeeded":true,"text":"All good"})"},
-      {Armed{std::nullopt, "Armed", json::RawJson{R"({"steps":[]})"}},
+      {Armed{std::nullopt, "Armed", {}},
        R"({"type":"armed","text":"Armed","record":{"steps":[]}})"},
-      {Armed{"fl1", "Armed", json::RawJson{R"({"steps":[]})"}},
+      {Armed{"fl1", "Armed", {}},
        R"({"type":"armed","flightId":"fl1","text":"Armed","record":{"steps":[]}})"},
-      {PreflightRun{"Preflight finished", json::RawJson{R"({"id":"r1"})"}},
-       R"({"type":"preflight-run","text":"Preflight finished","run":{"id":"r1"}})"},
+      {PreflightRun{"Preflight finished",
+                    [] {
+                      tesmir_core::domain::checklist::RunRecord run;
+                      run.id = "r1";
+                      run.started.by.clientName = "CLI";
+                      run.started.atUs = 1;
+                      return run;
+                    }()},
+       R"({"type":"preflight-run","text":"Preflight finished","run":{"id":"r1","started":{"by":{"clientName":"CLI"},)"
+       R"("atUs":1},"steps":[]}})"},
       {ParametersApplied{"ps1", "Windy", "12 written"},
        R"({"type":"parameters-applied","setId":"ps1","name":"Windy","text":"12 written"})"},
       {AutoTuned{"Tuned roll", false, {}}, R"({"type":"auto-tuned","text":"Tuned roll","kept":false})"},

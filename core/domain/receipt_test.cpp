@@ -54,7 +54,7 @@ TEST(ReceiptJson, EveryMemberInOrder) {
   r.detail = "Refused";
   r.reason = RefusalReason::Preflight;
   r.preflight = {preflight::CheckRef{"gps", "GPS", preflight::CheckStatus::Fail, std::nullopt}};
-  r.preflightOverride = preflight::PreflightOverride{preflight::overrides::Approval{"ap9"}};
+  r.preflightOverride = preflight::PreflightOverride{preflight::ByApproval{"ap9"}};
   r.sentWithoutRecentHeartbeat = true;
   r.forced = true;
   r.attempts = 255;
@@ -80,7 +80,7 @@ TEST(ReceiptJson, OldAndUnfinishedReceiptsRead) {
   Receipt r = sent();
   r.status = ReceiptStatus::Interrupted;
   r.progress = CommandProgress{};
-  r.preflightOverride = preflight::PreflightOverride{preflight::overrides::Operator{}};
+  r.preflightOverride = preflight::PreflightOverride{preflight::ByOperator{}};
   const std::string text = json::to_string(r);
   EXPECT_NE(text.find(R"("preflightOverride":{"by":"operator"},)"), std::string::npos);
   EXPECT_NE(text.find(R"("progress":{},)"), std::string::npos);

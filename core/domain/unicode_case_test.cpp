@@ -1,0 +1,28 @@
+#include "core/domain/unicode_case.hpp"
+
+#include <gtest/gtest.h>
+
+using tesmir_core::domain::unicode_case::to_lower;
+
+namespace {
+
+TEST(UnicodeCase, LowerCasesByTheFullMapping) {
+  const std::pair<const char*, const char*> table[] = {
+      {"PreArm: RC", "prearm: rc"},
+      {"ÄÖÜ ÉÈ Ñ", "äöü éè ñ"},
+      {"ĀĂĄ", "āăą"},              // alternating pairs
+      {"ΑΒΓ", "αβγ"},
+      {"ОДИН", "один"},
+      {"İstanbul", "i\xCC\x87stanbul"},  // one capital becomes two code points
+      {"ΟΔΟΣ", "οδο\xCF\x82"},           // a final capital sigma takes the final form
+      {"ΣΑ", "\xCF\x83α"},
+      {"Σ", "\xCF\x83"},
+      {"Ⅻ Ⓐ", "ⅻ ⓐ"},
+      {"𐐀", "𐐨"},
+      {"ß already", "ß already"},
+      {"\xFF\xC3", "\xFF\xC3"},  // not UTF-8: passed through
+  };
+  for (auto [in, want] : table) EXPECT_EQ(to_lower(in), want) << in;
+}
+
+}  // namespace
