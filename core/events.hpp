@@ -22,6 +22,10 @@
 #include "core/domain/video.hpp"
 #include "core/domain/files.hpp"
 #include "core/domain/link.hpp"
+#include "core/domain/notification.hpp"
+#include "core/domain/plugin.hpp"
+#include "core/domain/terminal.hpp"
+#include "core/domain/thread.hpp"
 #include "core/domain/vehicle.hpp"
 #include "core/encoding/json.hpp"
 
@@ -94,13 +98,13 @@ Actor fixed_actor(std::string_view word);
 
 namespace carried {
 using Operator = json::RawJson;
-using Thread = json::RawJson;
-using Item = json::RawJson;
-using Folder = json::RawJson;
+using Thread = domain::thread::Thread;
+using Item = domain::thread::Item;
+using Folder = domain::thread::Folder;
 using Link = domain::link::Link;
 using Vehicle = domain::vehicle::Vehicle;
 using Receipt = json::RawJson;
-using Notification = json::RawJson;
+using Notification = domain::notification::Notification;
 using ClientRecord = domain::client::ClientRecord;
 using Approval = domain::approval::Approval;
 using ParameterSet = json::RawJson;
@@ -112,8 +116,8 @@ using MissionRecord = json::RawJson;
 using Controller = json::RawJson;
 using InputMapping = json::RawJson;
 using Settings = domain::settings::Settings;
-using Plugin = json::RawJson;
-using PublishedPlugin = json::RawJson;
+using Plugin = domain::plugin::Plugin;
+using PublishedPlugin = domain::plugin::PublishedPlugin;
 using SavedPlace = json::RawJson;
 using Marker = json::RawJson;
 using Plan = json::RawJson;
@@ -141,9 +145,9 @@ using Gimbal = domain::gimbal::Gimbal;
 using Setup = json::RawJson;
 using Preflight = json::RawJson;
 using Checklist = json::RawJson;
-using Terminal = json::RawJson;
-using TerminalEnd = json::RawJson;
-using ComputerRun = json::RawJson;
+using Terminal = domain::terminal::Terminal;
+using TerminalEnd = domain::terminal::TerminalEnd;
+using ComputerRun = domain::terminal::ComputerRun;
 }  // namespace carried
 
 // ---------------------------------------------------------------------------
