@@ -32,6 +32,10 @@
 #include "core/domain/parameter.hpp"
 #include "core/domain/snapshot.hpp"
 #include "core/domain/link.hpp"
+#include "core/domain/notification.hpp"
+#include "core/domain/plugin.hpp"
+#include "core/domain/terminal.hpp"
+#include "core/domain/thread.hpp"
 #include "core/domain/vehicle.hpp"
 #include "core/encoding/json.hpp"
 
@@ -104,13 +108,13 @@ Actor fixed_actor(std::string_view word);
 
 namespace carried {
 using Operator = json::RawJson;
-using Thread = json::RawJson;
-using Item = json::RawJson;
-using Folder = json::RawJson;
+using Thread = domain::thread::Thread;
+using Item = domain::thread::Item;
+using Folder = domain::thread::Folder;
 using Link = domain::link::Link;
 using Vehicle = domain::vehicle::Vehicle;
 using Receipt = json::RawJson;
-using Notification = json::RawJson;
+using Notification = domain::notification::Notification;
 using ClientRecord = domain::client::ClientRecord;
 using Approval = domain::approval::Approval;
 using ParameterSet = domain::parameter::ParameterSet;
@@ -122,8 +126,8 @@ using MissionRecord = json::RawJson;
 using Controller = json::RawJson;
 using InputMapping = json::RawJson;
 using Settings = domain::settings::Settings;
-using Plugin = json::RawJson;
-using PublishedPlugin = json::RawJson;
+using Plugin = domain::plugin::Plugin;
+using PublishedPlugin = domain::plugin::PublishedPlugin;
 using SavedPlace = json::RawJson;
 using Marker = json::RawJson;
 using Plan = json::RawJson;
@@ -151,9 +155,9 @@ using Gimbal = domain::gimbal::Gimbal;
 using Setup = domain::setup::Setup;
 using Preflight = domain::preflight::Preflight;
 using Checklist = domain::checklist::Checklist;
-using Terminal = json::RawJson;
-using TerminalEnd = json::RawJson;
-using ComputerRun = json::RawJson;
+using Terminal = domain::terminal::Terminal;
+using TerminalEnd = domain::terminal::TerminalEnd;
+using ComputerRun = domain::terminal::ComputerRun;
 }  // namespace carried
 
 // ---------------------------------------------------------------------------

@@ -13,9 +13,11 @@ namespace {
 const char* const kSamples[] = {
     R"({"type":"operatorUpserted","operator":{"id":"op1","name":"Ana","version":1}})",
     R"({"type":"operatorRemoved","id":"op1"})",
-    R"({"type":"threadUpserted","thread":{"id":"th1","title":"Survey","folder":null,"order":"V"}})",
-    R"({"type":"itemUpserted","item":{"id":"it1","thread":"th1","role":"user","text":"Take off \"now\"\n\u0001"}})",
-    R"({"type":"folderUpserted","folder":{"id":"fo1","name":"Fields","order":"k"}})",
+    R"({"type":"threadUpserted","thread":{"id":"th1","title":"Survey","titleState":"fixed","model":"gpt-6-sol",)"
+    R"("autoApprove":false,"createdAtUs":1,"updatedAtUs":2,"version":1,"sortKey":"V","pinned":false,"archived":false}})",
+    R"({"type":"itemUpserted","item":{"id":"it1","threadId":"th1","index":0,"kind":"userMessage","status":"completed",)"
+    R"("text":"Take off \"now\"\n\u0001","createdAtUs":1,"version":1}})",
+    R"({"type":"folderUpserted","folder":{"id":"fo1","name":"Fields","sortKey":"k","createdAtUs":1,"version":1}})",
     R"({"type":"linkUpserted","link":{"id":"li1","name":"SiK","kind":{"type":"udp-listen","host":"0.0.0.0","port":14550},)"
     R"("policy":"read","topology":"auto","status":"configured","keepAlive":false,"createdAtUs":1700000000000000,"version":1}})",
     R"({"type":"linkRemoved","id":"l1"})",
@@ -24,7 +26,9 @@ const char* const kSamples[] = {
     R"("lastHeartbeatUs":1700000000000000,"armed":false,"saved":true,"dismissed":false,"version":3}})",
     R"({"type":"vehicleRemoved","id":"v1"})",
     R"({"type":"receiptUpserted","receipt":{"id":"rc1","vehicle":"v1","command":400,"result":"accepted"}})",
-    R"({"type":"notificationUpserted","notification":{"id":"n1","level":"warning","text":"Battery low","ended":false}})",
+    R"({"type":"notificationUpserted","notification":{"id":"no0123456789abcdef","severity":"warning",)"
+    R"("kind":"persistent","state":"active","subject":{"type":"vehicle","id":"v1"},"title":"Battery low",)"
+    R"("createdAtUs":1,"version":1}})",
     R"({"type":"clientUpserted","client":{"id":"cl1","name":"CLI","kind":"operator-cli","executable":"/usr/bin/tesmir",)"
     R"("capabilities":["read","control"],"createdAtUs":1700000000000000,"version":2}})",
     R"({"type":"clientRemoved","id":"cl1"})",
@@ -55,9 +59,12 @@ const char* const kSamples[] = {
     R"("trafficControls":{"rangeM":10000,"limitRange":true,"heightM":1000,"limitHeight":true,"allVehicles":true,)"
     R"("vehicleIds":[],"deviceLocation":false,"sites":[],"alwaysLabel":false,"refreshS":30,"alertsEnabled":true},)"
     R"("terrainDataset":"alos","version":7}})",
-    R"({"type":"pluginUpserted","plugin":{"id":"pl1","name":"Spray","enabled":true}})",
+    R"({"type":"pluginUpserted","plugin":{"id":"pl1","name":"Spray","version":"1.0","path":"/p","wasm":"spray.wasm",)"
+    R"("capabilities":["read"],"abi":1,"subscribe":{},"sends":[],"commands":[],"status":"running","panels":[],)"
+    R"("revision":1}})",
     R"({"type":"pluginRemoved","id":"pl1"})",
-    R"({"type":"pluginPublished","plugin":{"id":"pl1","digest":"ab12"}})",
+    R"({"type":"pluginPublished","plugin":{"id":"pl1","name":"Spray","version":"1.0","digest":"ab12",)"
+    R"("capabilities":["read"],"atUs":1}})",
     R"({"type":"pluginDeclined","id":"pl1","digest":"ab12"})",
     R"({"type":"pluginCalled","plugin_id":"pl1","command":"spray","vehicle_id":"v1","params":"{\"rate\":2}"})",
     R"({"type":"placeUpserted","place":{"id":"pc1","name":"Home field","lat":47.3977,"lon":8.5456}})",
@@ -143,9 +150,12 @@ const char* const kSamples[] = {
     R"({"type":"preflightUpdated","preflight":{"vehicleId":"v1","checks":[],"settings":{},"evaluating":true,)"
     R"("updatedAtUs":1,"version":1}})",
     R"({"type":"checklistUpdated","checklist":{"vehicleId":"v1","steps":[],"updatedAtUs":1,"version":1}})",
-    R"({"type":"terminalOpened","terminal":{"id":"t1","computer":"pi"}})",
+    R"({"type":"terminalOpened","terminal":{"id":"tm0123456789ab","vehicleId":"v1","computerId":"cc1",)"
+    R"("clientId":"c1","clientName":"Laptop","kind":"interactive","openedAtUs":1}})",
     R"({"type":"terminalEnded","id":"t1","end":"exited","exit_status":-1})",
-    R"({"type":"computerRunUpserted","run":{"id":"cr1","command":"uptime"}})",
+    R"({"type":"computerRunUpserted","run":{"id":"tm0123456789ab","vehicleId":"v1","vehicleName":"Hawk",)"
+    R"("computerId":"cc1","computerName":"Pi","clientId":"agent","clientName":"Tesmir agent","shellCommand":"uptime",)"
+    R"("shownFirst":false,"deadlineS":60,"startedAtUs":1,"leftOutBytes":0}})",
 };
 constexpr std::size_t kKinds = std::size(kChangeWords);
 static_assert(std::size(kSamples) == kKinds);
@@ -247,8 +257,8 @@ TEST(ChangeJson, WritingLeavesOutWhatIsAbsent) {
        R"("removed":["B"]})"},
       {VideoSourceRemoved{"vs1", false}, R"({"type":"videoSourceRemoved","id":"vs1"})"},
       {VideoSourceRemoved{"vs1", true}, R"({"type":"videoSourceRemoved","id":"vs1","here_only":true})"},
-      {TerminalEnded{"t1", json::RawJson{R"("killed")"}, std::nullopt},
-       R"({"type":"terminalEnded","id":"t1","end":"killed"})"},
+      {TerminalEnded{"t1", tesmir_core::domain::terminal::TerminalEnd::HungUp, std::nullopt},
+       R"({"type":"terminalEnded","id":"t1","end":"hung-up"})"},
       {PluginCalled{"pl1", "spray", std::nullopt, "{}"},
        R"({"type":"pluginCalled","plugin_id":"pl1","command":"spray","params":"{}"})"},
       {WatchLinkCreated{"wl1", std::nullopt, 5}, R"({"type":"watchLinkCreated","link":"wl1","expires_at_ms":5})"},
@@ -266,8 +276,8 @@ TEST(ChangeJson, WritingLeavesOutWhatIsAbsent) {
 // Inputs with members left out, or given as null, read as the written form.
 TEST(ChangeJson, ReadingFillsWhatIsMissing) {
   const std::pair<const char*, const char*> table[] = {
-      {R"({"type":"terminalEnded","id":"t1","end":"killed","exit_status":null})",
-       R"({"type":"terminalEnded","id":"t1","end":"killed"})"},
+      {R"({"type":"terminalEnded","id":"t1","end":"stopped","exit_status":null})",
+       R"({"type":"terminalEnded","id":"t1","end":"stopped"})"},
       {R"({"type":"parametersReplaced","set":{"vehicleId":"v1","status":"synced","count":0,"detail":null},)"
        R"("parameters":[],"removed":[]})",
        R"({"type":"parametersReplaced","set":{"vehicleId":"v1","status":"synced","count":0},"parameters":[]})"},
@@ -312,7 +322,7 @@ TEST(ChangeJson, ReadingFailures) {
        "invalid value: integer `4294967296`, expected u32"},
       {R"({"type":"videoLost","recording":"r","from_us":1.5,"to_us":2,"evicted":false})",
        "invalid type: floating point `1.5`, expected u64"},
-      {R"({"type":"terminalEnded","id":"t","end":"x","exit_status":2147483648})",
+      {R"({"type":"terminalEnded","id":"t","end":"exited","exit_status":2147483648})",
        "invalid value: integer `2147483648`, expected i32"},
       {R"({"type":"videoSourceRemoved","id":"v","here_only":null})", "invalid type: null, expected a boolean"},
       {R"({"type":"clientUpserted","client":{"id":"c","name":"n","kind":"shell","createdAtUs":1,"version":1}})",

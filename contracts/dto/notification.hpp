@@ -15,6 +15,10 @@
 #include "contracts/dto/terrain.hpp"
 #include "core/encoding/json.hpp"
 
+namespace tesmir_core::domain::notification {
+struct Notification;
+}
+
 namespace tesmir_contracts::dto::notification {
 
 namespace json = tesmir_core::encoding::json;
@@ -264,6 +268,10 @@ constexpr auto json_describe(const NotificationAction*) {
 
 // Only written.
 struct Notification {
+  // The record as clients see it. Actions that have no wire form ("take-back")
+  // are left out; the others keep their order.
+  static Notification from(const tesmir_core::domain::notification::Notification& record);
+
   std::string id;
   Severity severity = Severity::Info;
   NotificationKind kind = NotificationKind::Persistent;

@@ -4,8 +4,10 @@
 // over SSH found.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/domain/companion_cameras.hpp"
@@ -120,6 +122,9 @@ constexpr auto json_describe(const NetworkPreference*) {
                                          member("cellularId", &NetworkPreference::cellularId));
 }
 
+// How the gateway computer reaches the internet now.
+enum class InternetTransport : std::uint8_t { Wifi, Cellular, Unknown };
+
 // The computer's network as its network manager reported it.
 struct CompanionNetwork {
   std::vector<WifiNetwork> wifi;
@@ -133,6 +138,12 @@ struct CompanionNetwork {
   bool routesKnown = false;
   std::uint64_t sampledAtUs = 0;
   bool operator==(const CompanionNetwork&) const = default;
+
+  // Cellular as soon as a default route uses the preferred cellular
+  // connection and it has full connectivity; Wi-Fi when every default route
+  // goes through the Wi-Fi device and it has; unknown whenever the routes, the
+  // checks or the devices leave any doubt.
+  InternetTransport transport() const;
 };
 constexpr auto json_describe(const CompanionNetwork*) {
   using json::member;
@@ -201,5 +212,14 @@ constexpr auto json_describe(const CompanionComputer*) {
                          member("componentId", &C::componentId), member("key", &C::key, json::optional_default),
                          member("check", &C::check));
 }
+
+// Nothing when what a person typed for a new computer can be handed to SSH,
+// else the message for the first that cannot: the host, then the user.
+std::expected<void, std::string> check_address(std::string_view host, std::optional<std::string_view> user);
+
+// After a check's result was stored on the computer `id`: the computer takes
+// the onboard-computer id its check reports, and another computer holding
+// that id moves to the lowest free one, unless its own check reports it too.
+void take_reported_id(std::vector<CompanionComputer>& computers, std::string_view id);
 
 }  // namespace tesmir_core::domain::companion

@@ -4,8 +4,11 @@
 // vehicle record.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/encoding/json.hpp"
@@ -59,6 +62,10 @@ struct CompanionCameraPath {
   std::uint32_t readers = 0;
   std::uint64_t bytes = 0;
   bool operator==(const CompanionCameraPath&) const = default;
+
+  // Nothing when the system can set this path's picture, else the message:
+  // only a Raspberry Pi camera path can be adjusted, under a settable name.
+  std::expected<void, std::string> adjustable() const;
 };
 constexpr auto json_describe(const CompanionCameraPath*) {
   using json::member;
@@ -136,6 +143,11 @@ struct CompanionCameras {
   std::optional<PictureApplied> applied;
   std::optional<std::string> problem;
   bool operator==(const CompanionCameras&) const = default;
+
+  // The first Raspberry Pi camera path, in path order, that one of the camera
+  // addresses names by its path part (whole, or as its last segments); none
+  // when nothing matches.
+  const CompanionCameraPath* named_by(std::span<const std::string> addresses) const;
 };
 constexpr auto json_describe(const CompanionCameras*) {
   using json::member;
@@ -145,5 +157,52 @@ constexpr auto json_describe(const CompanionCameras*) {
                          member("paths", &C::paths, json::defaulted), member("watchdog", &C::watchdog, json::defaulted),
                          member("applied", &C::applied), member("problem", &C::problem));
 }
+
+// ---------------------------------------------------------------------------
+// The rules for changing the picture of a Raspberry Pi camera path.
+
+// A sensor mode as written, width:height[:bit depth[:packing]].
+struct ModeSyntax {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::optional<std::uint32_t> bitDepth;
+  bool operator==(const ModeSyntax&) const = default;
+};
+// Nothing when the text is not a sensor mode.
+std::optional<ModeSyntax> parse_mode(std::string_view text);
+
+// One mode of a known sensor.
+struct SensorMode {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t fps = 0;  // the most pictures a second it gives
+  bool operator==(const SensorMode&) const = default;
+};
+// The modes of a known sensor (only the imx708 and its NoIR and wide-NoIR
+// variants), nothing for any other.
+std::optional<std::span<const SensorMode>> sensor_modes(std::string_view sensor);
+
+// Nothing when the picture is acceptable for a path with that sensor, else
+// the message for people.
+std::expected<void, std::string> check_picture(const PictureSettings& picture, std::optional<std::string_view> sensor);
+
+// Nothing when the system can set the picture of a path of that name through
+// the media server's environment, else the message.
+std::expected<void, std::string> check_path_name(std::string_view name);
+
+// The system's ready-made pictures, in their order.
+enum class PicturePreset : std::uint8_t { LowLatency, Detail, Fastest, DataSaver };
+inline constexpr PicturePreset kPicturePresets[] = {PicturePreset::LowLatency, PicturePreset::Detail,
+                                                    PicturePreset::Fastest, PicturePreset::DataSaver};
+// The picture of a preset.
+PictureSettings preset_picture(PicturePreset preset);
+// The first preset whose picture equals this one in all six members.
+std::optional<PicturePreset> matching_preset(const PictureSettings& picture);
+// The presets a path with that sensor can take, in preset order.
+std::vector<PicturePreset> offered_presets(std::optional<std::string_view> sensor);
+
+// The path part of a camera's network address (rtsp://host:8554/front/left
+// gives front/left); nothing without one.
+std::optional<std::string> address_path(std::string_view address);
 
 }  // namespace tesmir_core::domain::companion_cameras
