@@ -632,19 +632,3 @@ constexpr auto json_describe(const Setup*) {
 }
 
 }  // namespace tesmir_core::domain::setup
-
-namespace tesmir_core::domain::setup {
-
-// A row of a vehicle's setup board; a notice's button can open the setup at one.
-enum class SetupRow : std::uint8_t { Firmware, Accelerometer, Compass, Radio, Airspeed, Motors, Escs, Restart };
-
-constexpr auto json_describe(const SetupRow*) {
-  using R = SetupRow;
-  using W = json::Word<R>;
-  return json::enumeration<R>("SetupRow", {W{R::Firmware, "firmware"}, W{R::Accelerometer, "accelerometer"},
-                                           W{R::Compass, "compass"}, W{R::Radio, "radio"},
-                                           W{R::Airspeed, "airspeed"}, W{R::Motors, "motors"}, W{R::Escs, "escs"},
-                                           W{R::Restart, "restart"}});
-}
-
-}  // namespace tesmir_core::domain::setup
