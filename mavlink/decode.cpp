@@ -768,9 +768,15 @@ std::optional<Decoded> decode(std::span<const std::uint8_t> frame) {
   std::memcpy(p.b.data(), f->payload.data(), p.size);
   const Pair sender{f->system_id, f->component_id};
 
-  // A MAVLink 1 payload carries exactly the base fields; another length is
-  // refused, and only the messages that must never be lost are read raw.
-  const bool refused = f->version == 1 && f->payload.size() != k->base_length;
+  // A MAVLink 1 payload carries the base fields. One that is shorter is
+  // refused, and only the messages that must never be lost are read raw;
+  // bytes beyond the base fields (some senders append the extension fields
+  // to MAVLink 1 frames too) are dropped, so extensions read as zero.
+  const bool refused = f->version == 1 && f->payload.size() < k->base_length;
+  if (f->version == 1 && p.size > k->base_length) {
+    std::fill(p.b.begin() + k->base_length, p.b.begin() + static_cast<std::ptrdiff_t>(p.size), 0);
+    p.size = k->base_length;
+  }
   if (refused) {
     if (id == 77) return Decoded{CommandAck{p.u16(0), p.u8(2), p.u8(8), p.u8(9)}, std::nullopt, sender};
     if (id == 73) return Decoded{MissionItem{mission_item_raw(p)}, Pair{p.u8(32), p.u8(33)}, sender};

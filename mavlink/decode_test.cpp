@@ -132,6 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"battery_status_v1_has_no_extensions",
              [] { return frame(PayloadBuilder(147).set<std::uint8_t>("id", 2).set<std::int16_t>("temperature", 2500), FrameSpec{.version = 1}); },
              from(BatteryStatus{2, 2500, {}, {}, 0, 0, 0, false})},
+        Case{"battery_status_v1_with_extension_bytes_reads_base_fields",
+             [] {
+               return testing::frame(147, PayloadBuilder(147)
+                                              .set<std::uint8_t>("id", 3)
+                                              .set<std::uint16_t>("voltages_ext", 3900, 0)
+                                              .set<std::uint8_t>("charge_state", 2)
+                                              .bytes(),
+                                     FrameSpec{.version = 1});
+             },
+             from(BatteryStatus{3, 0, {}, {}, 0, 0, 0, false})},
         Case{"camera_information_unknown_focal_length_and_resolution",
              [] {
                return frame(PayloadBuilder(259)
