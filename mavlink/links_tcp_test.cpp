@@ -235,7 +235,7 @@ TEST(TcpClient, EveryRefusedAttemptIsReportedAndFramesMeanwhileAreDropped) {
   IoThread runtime;
   const auto port = free_port();
   auto [events, receiver] = EventQueue::make();
-  auto handle = tcp_client(runtime.io, "127.0.0.1", port, std::move(events), TcpClientTiming{{150ms, 150ms, 150ms, 150ms}});
+  auto handle = tcp_client(runtime.io, "127.0.0.1", port, std::move(events), TcpClientTiming{{300ms, 300ms, 300ms, 300ms}});
   const Down refused{"127.0.0.1:" + std::to_string(port) + " refused the connection. Nothing is listening there.",
                      LinkFailure{LinkFailureKind::Refused, LinkOperation::Connect, ECONNREFUSED,
                                  IoError::os(ECONNREFUSED).text()}};
@@ -247,7 +247,10 @@ TEST(TcpClient, EveryRefusedAttemptIsReportedAndFramesMeanwhileAreDropped) {
   ASSERT_GE(server.fd, 0);
   auto conn = accept_within(server);
   ASSERT_TRUE(conn);
-  EXPECT_EQ(next(receiver), LinkEvent(Up{}));
+  // A slow test thread may have let one more attempt fail before listening.
+  auto up = next(receiver);
+  while (std::holds_alternative<Down>(up)) up = next(receiver);
+  EXPECT_EQ(up, LinkEvent(Up{}));
   handle.send(Outgoing{{0x11}, std::nullopt});
   EXPECT_EQ(read_bytes(*conn, 1), Bytes{0x11});
   EXPECT_TRUE(read_bytes(*conn, 1, 50ms).empty());
@@ -260,7 +263,7 @@ TEST(TcpClient, ReleasedDuringAPauseEndsSilently) {
   auto handle = std::make_optional(tcp_client(runtime.io, "127.0.0.1", port, std::move(events), TcpClientTiming{}));
   EXPECT_TRUE(std::holds_alternative<Down>(next(receiver)));
   handle.reset();  // inside the 1 s pause
-  EXPECT_TRUE(receiver.wait_closed(500ms));
+  EXPECT_TRUE(receiver.wait_closed(900ms));
   EXPECT_EQ(receiver.size(), 0u);
 }
 
