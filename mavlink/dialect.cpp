@@ -33,6 +33,30 @@ json::Value real(double d) {
   return d;
 }
 
+// The wire order: base fields by element size, largest first, keeping
+// declaration order among equal sizes; extension fields after them as declared.
+std::vector<const definitions::FieldDef*> wire_order(std::span<const definitions::FieldDef> fields) {
+  std::vector<const definitions::FieldDef*> order;
+  order.reserve(fields.size());
+  for (const auto& f : fields)
+    if (!f.extension) order.push_back(&f);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto* a, const auto* b) { return size(a->kind) > size(b->kind); });
+  for (const auto& f : fields)
+    if (f.extension) order.push_back(&f);
+  return order;
+}
+
+const definitions::MessageDef* find_def(std::uint32_t id) {
+  const auto defs = definitions::messages();
+  const auto it = std::lower_bound(defs.begin(), defs.end(), id,
+                                   [](const definitions::MessageDef& m, std::uint32_t v) { return m.id < v; });
+  if (it == defs.end() || it->id != id) return nullptr;
+  return &*it;
+}
+
+}  // namespace
+
 // Text of a byte run with every maximal invalid UTF-8 subsequence replaced by
 // one U+FFFD, the usual lossy conversion.
 std::string utf8_lossy(std::span<const std::uint8_t> s) {
@@ -82,30 +106,6 @@ std::string utf8_lossy(std::span<const std::uint8_t> s) {
   }
   return out;
 }
-
-// The wire order: base fields by element size, largest first, keeping
-// declaration order among equal sizes; extension fields after them as declared.
-std::vector<const definitions::FieldDef*> wire_order(std::span<const definitions::FieldDef> fields) {
-  std::vector<const definitions::FieldDef*> order;
-  order.reserve(fields.size());
-  for (const auto& f : fields)
-    if (!f.extension) order.push_back(&f);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto* a, const auto* b) { return size(a->kind) > size(b->kind); });
-  for (const auto& f : fields)
-    if (f.extension) order.push_back(&f);
-  return order;
-}
-
-const definitions::MessageDef* find_def(std::uint32_t id) {
-  const auto defs = definitions::messages();
-  const auto it = std::lower_bound(defs.begin(), defs.end(), id,
-                                   [](const definitions::MessageDef& m, std::uint32_t v) { return m.id < v; });
-  if (it == defs.end() || it->id != id) return nullptr;
-  return &*it;
-}
-
-}  // namespace
 
 std::optional<Kind> parse(std::string_view w) {
   for (std::size_t i = 0; i < std::size(kinds); ++i)

@@ -34,6 +34,10 @@ enum class Kind : std::uint8_t {
   Char  // "char"
 };
 
+// Text of a byte run with every maximal invalid UTF-8 subsequence replaced by
+// one U+FFFD, the usual lossy conversion.
+std::string utf8_lossy(std::span<const std::uint8_t> bytes);
+
 // The kind of a type word; nothing for any other word.
 std::optional<Kind> parse(std::string_view word);
 // The type word of a kind ("u8", ..., "char").
