@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "mavlink/dialect.hpp"
+#include "mavlink/field_kind.hpp"
 
 namespace tesmir_mavlink::custom {
 

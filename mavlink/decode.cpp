@@ -9,7 +9,7 @@
 
 #include "mavlink/crc.hpp"
 #include "mavlink/custom.hpp"
-#include "mavlink/dialect.hpp"
+#include "mavlink/field_kind.hpp"
 #include "mavlink/generated/definitions.hpp"
 
 namespace tesmir_mavlink::decode {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "mavlink/dialect.hpp"
+#include "mavlink/field_kind.hpp"
 
 namespace tesmir_mavlink::definitions {
 
