@@ -11,32 +11,40 @@
 #include <variant>
 #include <vector>
 
+#include "core/actor.hpp"
 #include "core/domain/approval.hpp"
 #include "core/domain/camera.hpp"
 #include "core/domain/checklist.hpp"
 #include "core/domain/client.hpp"
+#include "core/domain/command.hpp"
+#include "core/domain/controller.hpp"
+#include "core/domain/dialect.hpp"
+#include "core/domain/files.hpp"
+#include "core/domain/firmware_profile.hpp"
 #include "core/domain/flight.hpp"
 #include "core/domain/gimbal.hpp"
 #include "core/domain/history.hpp"
+#include "core/domain/link.hpp"
+#include "core/domain/marker.hpp"
+#include "core/domain/mission.hpp"
+#include "core/domain/notification.hpp"
 #include "core/domain/operation.hpp"
+#include "core/domain/operator.hpp"
+#include "core/domain/param_definitions.hpp"
+#include "core/domain/parameter.hpp"
+#include "core/domain/place.hpp"
+#include "core/domain/plan.hpp"
+#include "core/domain/plugin.hpp"
 #include "core/domain/practice.hpp"
 #include "core/domain/preflight.hpp"
 #include "core/domain/settings.hpp"
 #include "core/domain/setup.hpp"
-#include "core/domain/sync.hpp"
-#include "core/domain/video.hpp"
-#include "core/domain/files.hpp"
-#include "core/domain/dialect.hpp"
-#include "core/domain/firmware_profile.hpp"
-#include "core/domain/param_definitions.hpp"
-#include "core/domain/parameter.hpp"
 #include "core/domain/snapshot.hpp"
-#include "core/domain/link.hpp"
-#include "core/domain/notification.hpp"
-#include "core/domain/plugin.hpp"
+#include "core/domain/sync.hpp"
 #include "core/domain/terminal.hpp"
 #include "core/domain/thread.hpp"
 #include "core/domain/vehicle.hpp"
+#include "core/domain/video.hpp"
 #include "core/encoding/json.hpp"
 
 namespace tesmir_core::events {
@@ -45,34 +53,6 @@ namespace json = tesmir_core::encoding::json;
 
 // ---------------------------------------------------------------------------
 // Actors.
-
-// The operator's name and account at the time of the change.
-struct ActorIdentity {
-  std::string operatorName;
-  std::optional<std::string> accountId;
-  bool operator==(const ActorIdentity&) const = default;
-};
-
-constexpr auto json_describe(const ActorIdentity*) {
-  using json::member;
-  return json::record<ActorIdentity>("ActorIdentity", member("operatorName", &ActorIdentity::operatorName),
-                                     member("accountId", &ActorIdentity::accountId));
-}
-
-// Who made a change: the client (or a fixed word for the system's own
-// changes), the operator it acted for, and that operator's identity.
-struct Actor {
-  std::string clientId;
-  std::optional<std::string> operatorId;
-  std::optional<ActorIdentity> identity;
-  bool operator==(const Actor&) const = default;
-};
-
-constexpr auto json_describe(const Actor*) {
-  using json::member;
-  return json::record<Actor>("Actor", member("clientId", &Actor::clientId), member("operatorId", &Actor::operatorId),
-                             member("identity", &Actor::identity));
-}
 
 // The client ids of changes that no client asked for, one per part of the
 // system that makes them.
@@ -102,18 +82,16 @@ inline constexpr std::string_view kEdge = "edge";  // the live connection to the
 Actor fixed_actor(std::string_view word);
 
 // ---------------------------------------------------------------------------
-// Records carried whole by the kinds of change. Those not yet modelled here
-// are kept as their exact JSON text, so a journal line passes through
-// unchanged; each becomes its typed record by changing its one alias.
+// Records carried whole by the kinds of change, each from its own module.
 
 namespace carried {
-using Operator = json::RawJson;
+using Operator = domain::operator_::Operator;
 using Thread = domain::thread::Thread;
 using Item = domain::thread::Item;
 using Folder = domain::thread::Folder;
 using Link = domain::link::Link;
 using Vehicle = domain::vehicle::Vehicle;
-using Receipt = json::RawJson;
+using Receipt = domain::command::Receipt;
 using Notification = domain::notification::Notification;
 using ClientRecord = domain::client::ClientRecord;
 using Approval = domain::approval::Approval;
@@ -121,17 +99,17 @@ using ParameterSet = domain::parameter::ParameterSet;
 using Parameter = domain::parameter::Parameter;
 using ParamBaseline = domain::parameter::ParamBaseline;
 using SavedParams = domain::parameter::SavedParams;
-using Mission = json::RawJson;
-using MissionRecord = json::RawJson;
-using Controller = json::RawJson;
-using InputMapping = json::RawJson;
+using Mission = domain::mission::Mission;
+using MissionRecord = domain::mission::MissionRecord;
+using Controller = domain::controller::Controller;
+using InputMapping = domain::controller::InputMapping;
 using Settings = domain::settings::Settings;
 using Plugin = domain::plugin::Plugin;
 using PublishedPlugin = domain::plugin::PublishedPlugin;
-using SavedPlace = json::RawJson;
-using Marker = json::RawJson;
-using Plan = json::RawJson;
-using PlanRevision = json::RawJson;
+using SavedPlace = domain::place::SavedPlace;
+using Marker = domain::marker::Marker;
+using Plan = domain::plan::Plan;
+using PlanRevision = domain::plan::PlanRevision;
 using Flight = domain::flight::Flight;
 using Operation = domain::operation::Operation;
 using HistoryEntry = domain::history::HistoryEntry;

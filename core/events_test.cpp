@@ -9,9 +9,23 @@ using namespace tesmir_core::events;
 namespace {
 
 // One change of every kind, in kind order, in its compact written form.
-// Records not modelled here carry plausible small placeholders.
 const char* const kSamples[] = {
-    R"({"type":"operatorUpserted","operator":{"id":"op1","name":"Ana","version":1}})",
+    R"({"type":"operatorUpserted","operator":{"id":"op1","name":"Ana","units":"metric","coordinateFormat":")"
+    R"(decimal","altitudeFrame":"above-home","layout":{"paneOpen":true,"dock":{"type":"split","direction":")"
+    R"(column","children":[{"size":560,"node":{"type":"split","direction":"row","children":[{"size":500,"no)"
+    R"(de":{"type":"group","tabs":[{"id":"map","kind":"map"}],"active":0}},{"size":500,"node":{"type":"grou)"
+    R"(p","tabs":[{"id":"map-3d","kind":"map-3d"}],"active":0}}]}},{"size":440,"node":{"type":"group","tabs)"
+    R"(":[{"id":"control","kind":"control"}],"active":0}}]},"saved":[{"id":"preset-simple","name":"Simple",)"
+    R"("dock":{"type":"split","direction":"column","children":[{"size":560,"node":{"type":"split","directio)"
+    R"(n":"row","children":[{"size":500,"node":{"type":"group","tabs":[{"id":"map","kind":"map"}],"active":)"
+    R"(0}},{"size":500,"node":{"type":"group","tabs":[{"id":"map-3d","kind":"map-3d"}],"active":0}}]}},{"si)"
+    R"(ze":440,"node":{"type":"group","tabs":[{"id":"control","kind":"control"}],"active":0}}]},"preset":{")"
+    R"(kind":"simple","version":15,"base":{"type":"split","direction":"column","children":[{"size":560,"nod)"
+    R"(e":{"type":"split","direction":"row","children":[{"size":500,"node":{"type":"group","tabs":[{"id":"m)"
+    R"(ap","kind":"map"}],"active":0}},{"size":500,"node":{"type":"group","tabs":[{"id":"map-3d","kind":"ma)"
+    R"(p-3d"}],"active":0}}]}},{"size":440,"node":{"type":"group","tabs":[{"id":"control","kind":"control"})"
+    R"(],"active":0}}]}}}],"arranged":false,"flightOpened":true,"current":"preset-simple"},"placeSearch":tr)"
+    R"(ue,"basemap":"imagery","shortcuts":{},"skippedConfirmations":[],"version":1}})",
     R"({"type":"operatorRemoved","id":"op1"})",
     R"({"type":"threadUpserted","thread":{"id":"th1","title":"Survey","titleState":"fixed","model":"gpt-6-sol",)"
     R"("autoApprove":false,"createdAtUs":1,"updatedAtUs":2,"version":1,"sortKey":"V","pinned":false,"archived":false}})",
@@ -25,7 +39,9 @@ const char* const kSamples[] = {
     R"("systemId":1,"componentIds":[1],"autopilot":"Ardupilotmega","vehicleType":"Quadrotor","presence":"online",)"
     R"("lastHeartbeatUs":1700000000000000,"armed":false,"saved":true,"dismissed":false,"version":3}})",
     R"({"type":"vehicleRemoved","id":"v1"})",
-    R"({"type":"receiptUpserted","receipt":{"id":"rc1","vehicle":"v1","command":400,"result":"accepted"}})",
+    R"({"type":"receiptUpserted","receipt":{"id":"rc1","vehicleId":"v1","command":{"type":"arm"},"status":")"
+    R"(accepted","sentWithoutRecentHeartbeat":false,"forced":false,"attempts":1,"clientId":"c1","createdAtU)"
+    R"(s":1,"version":1}})",
     R"({"type":"notificationUpserted","notification":{"id":"no0123456789abcdef","severity":"warning",)"
     R"("kind":"persistent","state":"active","subject":{"type":"vehicle","id":"v1"},"title":"Battery low",)"
     R"("createdAtUs":1,"version":1}})",
@@ -43,10 +59,14 @@ const char* const kSamples[] = {
     R"("name":"ARMING_CHECK","value":1.0,"kind":"int32"},{"vehicleId":"v1","name":"WPNAV_SPEED","value":500.5,)"
     R"("kind":"real32","default":500.0}],"removed":["OLD_P"]})",
     R"({"type":"parameterChanged","parameter":{"vehicleId":"v1","name":"ARMING_CHECK","value":0.0,"kind":"int32"}})",
-    R"({"type":"missionUpserted","mission":{"vehicle":"v1","items":[]}})",
-    R"({"type":"controllerUpserted","controller":{"id":"gc1","name":"Xbox"}})",
+    R"({"type":"missionUpserted","mission":{"vehicleId":"v1","items":[],"status":"unknown","version":1}})",
+    R"({"type":"controllerUpserted","controller":{"id":"gc1","name":"Xbox","connected":false,"mode":"pinned)"
+    R"(","mappingId":"im1","version":1}})",
     R"({"type":"controllerRemoved","id":"gc1"})",
-    R"({"type":"inputMappingUpserted","mapping":{"id":"im1","controller":"gc1","axes":[0,1,2,3]}})",
+    R"({"type":"inputMappingUpserted","mapping":{"id":"im1","name":"Mode 2","roll":{"axis":"right-stick-x",)"
+    R"("inverted":false},"pitch":{"axis":"right-stick-y","inverted":true},"yaw":{"axis":"left-stick-x","inv)"
+    R"(erted":false},"throttle":{"axis":"left-stick-y","inverted":true},"deadzone":0.05,"buttons":[],"versi)"
+    R"(on":1}})",
     R"({"type":"inputMappingRemoved","id":"im1"})",
     R"({"type":"settingsChanged","settings":{"includeBeta":false,"simulatorLogRetentionDays":null,"simulatorLogMaxBytes":0,)"
     R"("storageCleanupChosen":false,"simulatorCleanupTold":false,"launchAction":"window","usageAnalytics":true,)"
@@ -67,11 +87,16 @@ const char* const kSamples[] = {
     R"("capabilities":["read"],"atUs":1}})",
     R"({"type":"pluginDeclined","id":"pl1","digest":"ab12"})",
     R"({"type":"pluginCalled","plugin_id":"pl1","command":"spray","vehicle_id":"v1","params":"{\"rate\":2}"})",
-    R"({"type":"placeUpserted","place":{"id":"pc1","name":"Home field","lat":47.3977,"lon":8.5456}})",
+    R"({"type":"placeUpserted","place":{"id":"pc1","name":"Home field","latitudeDeg":47.3977,"longitudeDeg")"
+    R"(:8.5456,"createdAtUs":1,"version":1}})",
     R"({"type":"placeRemoved","id":"pc1"})",
-    R"({"type":"markerUpserted","marker":{"id":"mk1","lat":-33.9,"lon":151.2}})",
+    R"({"type":"markerUpserted","marker":{"id":"mk1","name":"Tree","look":"pin","latitudeDeg":-33.9,"longit)"
+    R"(udeDeg":151.2,"createdAtUs":1,"version":1}})",
     R"({"type":"markerRemoved","id":"mk1"})",
-    R"({"type":"planSaved","plan":{"id":"pn1","name":"Grid"},"revision":{"plan":"pn1","step":3}})",
+    R"({"type":"planSaved","plan":{"id":"pn1","name":"Grid","vehicleType":"multicopter","autopilot":"ardupi)"
+    R"(lot","frame":"above-terrain","items":[],"fence":{"polygons":[],"circles":[],"settings":{}},"rally":[)"
+    R"(],"nextAltitudeM":30.0,"minClearanceM":0.0,"labels":[],"notes":"","madeBy":"person","createdAtUs":1,)"
+    R"("changedAtUs":1,"uploads":[],"undo":0,"redo":0,"version":1},"revision":{"kind":"none"}})",
     R"({"type":"planRemoved","id":"pn1"})",
     R"({"type":"flightUpserted","flight":{"id":"fl1","vehicleId":"v1","vehicleName":"Kestrel","vehicleType":"Quadrotor",)"
     R"("armedAtUs":1700000000000000,"end":"open","airUs":0,"version":1}})",
@@ -87,7 +112,8 @@ const char* const kSamples[] = {
     R"({"type":"savedParamsUpserted","set":{"id":"sp1","vehicleId":"v1","name":"tuned","origin":"tuning",)"
     R"("savedBy":"Ana","savedAtUs":1,"values":{"ATC_RAT_RLL_P":0.135},"version":1}})",
     R"({"type":"savedParamsRemoved","id":"sp1"})",
-    R"({"type":"missionRecorded","record":{"id":"mr1","vehicle":"v1","items":[]}})",
+    R"({"type":"missionRecorded","record":{"id":"mr1","vehicleId":"v1","items":[],"origin":{"kind":"found"})"
+    R"(,"firstSeenUs":1,"lastSeenUs":1,"times":1,"seq":1}})",
     R"({"type":"snapshotUpserted","snapshot":{"id":"sn1","name":"Field","vehicle":"multicopter","latitudeDeg":47.3977,)"
     R"("longitudeDeg":8.5456,"groundAltitudeM":408.0,"heightM":0.0,"headingDeg":90.0,"groundSpeedMps":0.0,)"
     R"("armed":false,"createdAtUs":1,"version":1}})",

@@ -20,7 +20,7 @@
 #include "core/domain/preflight_check.hpp"
 #include "core/domain/telemetry.hpp"
 #include "core/encoding/json.hpp"
-#include "core/events.hpp"
+#include "core/actor.hpp"
 
 namespace tesmir_core::domain::command {
 
