@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/domain/lower_case.hpp"
+#include "core/domain/unicode_case.hpp"
 #include "core/domain/white_space.hpp"
 
 namespace tesmir_core::domain::param_definitions {
@@ -140,7 +140,7 @@ std::optional<Version> Version::parse(std::string_view text) {
 std::uint8_t ParamDefinition::meaning_score(std::string_view query) const {
   const auto words = words_of(query);
   if (words.empty()) return 0;
-  const std::string display = lower_case::lower(displayName);
+  const std::string display = unicode_case::to_lower(displayName);
   std::string full = name;
   std::replace(full.begin(), full.end(), '_', ' ');
   full += ' ';
@@ -149,7 +149,7 @@ std::uint8_t ParamDefinition::meaning_score(std::string_view query) const {
   full += description;
   for (const auto& v : values) (full += ' ') += v.name;
   for (const auto& b : bitmask) (full += ' ') += b.name;
-  full = lower_case::lower(full);
+  full = unicode_case::to_lower(full);
   auto all_in = [&](std::string_view text) {
     return std::all_of(words.begin(), words.end(), [&](std::string_view w) { return word_matches(w, text); });
   };

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/domain/lower_case.hpp"
+#include "core/domain/unicode_case.hpp"
 #include "core/domain/white_space.hpp"
 
 namespace tesmir_core::domain::tuning_autotune {
@@ -108,7 +108,7 @@ std::string stage_words(std::string_view stage) {
   };
   for (const auto& [text, words] : kWords)
     if (stage == text) return std::string(words);
-  return lower_case::lower(stage);
+  return unicode_case::to_lower(stage);
 }
 
 std::optional<Said> said(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "core/domain/unicode_case.hpp"
 
+#include "core/encoding/utf8.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -242,43 +244,19 @@ bool cased(char32_t c) {
   return it != std::begin(kCased) && c <= (it - 1)->last;
 }
 
+// The well-formed character at `i` and its length in bytes; length 0 when
+// the bytes there are not one.
 struct Decoded {
   char32_t code = 0;
-  std::size_t length = 0;  // 0: not valid UTF-8 at this byte
+  std::size_t length = 0;
 };
 
 Decoded decode(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return {b, 1};
-  std::size_t n = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return {};
-  char32_t c = b & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto cb = static_cast<unsigned char>(s[i + k]);
-    if ((cb & 0xC0) != 0x80) return {};
-    c = (c << 6) | (cb & 0x3F);
-  }
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {};
-  return {c, n};
-}
-
-void encode(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  std::size_t at = i;
+  const char32_t c = encoding::utf8::next(s, at);
+  // next() stands U+FFFD in for a malformed sequence; a real U+FFFD is three bytes.
+  if (c == encoding::utf8::kReplacement && at - i != 3) return {};
+  return {c, at - i};
 }
 
 }  // namespace
@@ -306,9 +284,9 @@ std::string to_lower(std::string_view text) {
         if (n.length != 0) next = n.code;
       }
       const bool final_form = previous && cased(*previous) && !(next && cased(*next));
-      encode(out, final_form ? char32_t{0x3C2} : char32_t{0x3C3});
+      encoding::utf8::append(out, final_form ? char32_t{0x3C2} : char32_t{0x3C3});
     } else {
-      encode(out, lower_simple(c));
+      encoding::utf8::append(out, lower_simple(c));
     }
     previous = c;
     i += d.length;
