@@ -83,7 +83,7 @@ std::expected<Controllers, Refusal> controllers(std::string_view autopilot, std:
   Controllers out;
   if (autopilot == "Px4")
     out.px4 = true;
-  else if (autopilot != "ArdupilotMega")
+  else if (autopilot != "Ardupilotmega")
     return std::unexpected(Refusal::Autopilot);
   if (vehicle_type == "Helicopter") return std::unexpected(Refusal::Helicopter);
   const auto family = param_definitions::firmware_of(vehicle_type);

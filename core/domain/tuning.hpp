@@ -137,8 +137,9 @@ struct Controllers {
   bool operator==(const Controllers&) const = default;
 };
 
-// The controllers of a vehicle from its autopilot word ("ArdupilotMega",
-// "Px4") and vehicle-type word ("Quadrotor", "VtolTiltrotor"...), exactly.
+// The controllers of a vehicle from its autopilot word as the vehicle record
+// holds it ("Ardupilotmega", "Px4") and its vehicle-type word ("Quadrotor",
+// "VtolTiltrotor"...), both compared exactly.
 std::expected<Controllers, Refusal> controllers(std::string_view autopilot, std::string_view vehicle_type);
 
 // The rate-loop parameter name of one gain, or nothing where the firmware

@@ -30,18 +30,20 @@ TEST(Controllers, ByAutopilotAndVehicleType) {
     const char* type;
     const char* want;
   } cases[] = {
-      {"ArdupilotMega", "Quadrotor", R"(ardupilot "copter")"},
+      {"Ardupilotmega", "Quadrotor", R"(ardupilot "copter")"},
       {"Px4", "Hexarotor", R"(px4 "copter")"},
-      {"ArdupilotMega", "FixedWing", R"(ardupilot "hover" "plane")"},
+      {"Ardupilotmega", "FixedWing", R"(ardupilot "hover" "plane")"},
       {"Px4", "FixedWing", R"(px4 "plane")"},
       {"Px4", "VtolTailsitterQuadrotor", R"(px4 "hover" "plane")"},
-      {"ArdupilotMega", "VtolTiltrotor", R"(ardupilot "hover" "plane")"},
-      {"ArdupilotMega", "Helicopter", R"(refused "helicopter")"},
+      {"Ardupilotmega", "VtolTiltrotor", R"(ardupilot "hover" "plane")"},
+      {"Ardupilotmega", "Helicopter", R"(refused "helicopter")"},
       {"Px4", "Helicopter", R"(refused "helicopter")"},
-      {"ArdupilotMega", "GroundRover", R"(refused "vehicle-type")"},
-      {"ArdupilotMega", "Submarine", R"(refused "vehicle-type")"},
+      {"Ardupilotmega", "GroundRover", R"(refused "vehicle-type")"},
+      {"Ardupilotmega", "Submarine", R"(refused "vehicle-type")"},
       {"Px4", "Airship", R"(refused "vehicle-type")"},
-      {"ArdupilotMega", "Generic", R"(refused "vehicle-type")"},
+      {"Ardupilotmega", "Generic", R"(refused "vehicle-type")"},
+      // The word is the vehicle record's, letter for letter.
+      {"ArdupilotMega", "Quadrotor", R"(refused "autopilot")"},
       {"ArduPilotMega", "Quadrotor", R"(refused "autopilot")"},
       {"PX4", "Helicopter", R"(refused "autopilot")"},
       {"Generic", "Quadrotor", R"(refused "autopilot")"},
