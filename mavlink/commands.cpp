@@ -120,7 +120,7 @@ Encoded at_place(std::uint16_t command, const cmd::PlaceAmsl& p) {
                                      static_cast<float>(p.altitudeAmslM), {0, 0, 0, 0}}};
 }
 
-Encoded camera(const cmd::Camera& c) {
+Encoded camera_command(const cmd::Camera& c) {
   const auto& action = c.action;
   if (std::holds_alternative<cam::ToggleRecording>(action) || std::holds_alternative<cam::ToggleMode>(action) ||
       std::holds_alternative<cam::ToggleSource>(action))
@@ -190,7 +190,7 @@ Encoded encode_long(const cmd::Command& command, std::optional<Family> family, s
           }
           return long_command(c.command, params);
         } else if constexpr (std::is_same_v<C, cmd::Camera>) {
-          return camera(c);
+          return camera_command(c);
         } else if constexpr (std::is_same_v<C, cmd::Gimbal>) {
           return gimbal::encode(c.action, c.deviceId.value_or(0));
         } else {
