@@ -234,7 +234,8 @@ TEST(GroundReaders, SurviveRandomInput) {
         for (std::size_t n = pick(700); n > 0; --n) input.push_back(static_cast<std::uint8_t>(pick(256)));
         break;
       case 1:  // characters of SBS and GDL 90
-        for (std::size_t n = pick(700); n > 0; --n) input.push_back(static_cast<std::uint8_t>(alphabet[pick(alphabet.size())]));
+        for (std::size_t n = pick(700); n > 0; --n)
+          input.push_back(static_cast<std::uint8_t>(alphabet[pick(alphabet.size())]));
         break;
       case 2: {  // MSG lines with random fields
         std::string line = "MSG";

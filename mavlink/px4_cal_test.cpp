@@ -64,7 +64,8 @@ TEST(CalText, QuickMagnetometerLines) {
   EXPECT_EQ(parse_quick(" Assuming vehicle is facing heading 90.5 degrees"), QuickText{quick_text::Heading{90.5f}});
   EXPECT_EQ(parse_quick("assuming vehicle is facing heading"), std::nullopt);
   EXPECT_EQ(parse_quick("assuming vehicle is facing heading north"), std::nullopt);
-  EXPECT_EQ(parse_quick(" Mag quick cal failed: no GPS "), QuickText{quick_text::Other{"Mag quick cal failed: no GPS"}});
+  EXPECT_EQ(parse_quick(" Mag quick cal failed: no GPS "),
+            QuickText{quick_text::Other{"Mag quick cal failed: no GPS"}});
   EXPECT_EQ(parse_quick("[cal] progress <10>"), std::nullopt);
 }
 

@@ -163,7 +163,9 @@ TEST(Px4Events, ModeGroups) {
 }
 
 TEST(Px4Events, ChecksForOneMode) {
-  const auto c = [](std::string m, std::uint32_t modes, std::uint8_t level) { return Check{m, "", modes, false, level}; };
+  const auto c = [](std::string m, std::uint32_t modes, std::uint8_t level) {
+    return Check{m, "", modes, false, level};
+  };
   Report report;
   report.checks = {c("warn all", 0xFFFFFFFFu, 4), c("error all", 0xFFFFFFFFu, 3), c("warn loiter", 1u << 4, 4),
                    c("notice mission", 1u << 3, 5), c("critical all", 0xFFFFFFFFu, 2)};
