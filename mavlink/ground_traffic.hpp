@@ -53,7 +53,8 @@ struct Gdl90Reader {
 };
 
 // The GDL 90 frame check sequence of a message (CRC-16 with the CCITT
-// polynomial, initial value 0, in the specification's table-driven form).
+// polynomial, initial value 0, in the table-driven form of Garmin's GDL 90
+// interface document).
 std::uint16_t gdl90_crc(std::span<const std::uint8_t> message);
 
 }  // namespace tesmir_mavlink::ground_traffic

@@ -157,7 +157,7 @@ std::vector<std::uint8_t> frame(std::vector<std::uint8_t> m, std::uint16_t xor_f
 }
 
 TEST(Gdl90Reader, ReadsTrafficReports) {
-  // The check sequence of the specification's example heartbeat.
+  // The check sequence of the example heartbeat in Garmin's GDL 90 interface document.
   const std::uint8_t heartbeat[] = {0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02};
   EXPECT_EQ(gdl90_crc(heartbeat), 0x8BB3);
 
