@@ -78,6 +78,7 @@ TESMIR_PRODUCER(Home, "home");                                // HOME_POSITION
 TESMIR_PRODUCER(Origin, "origin");                            // GPS_GLOBAL_ORIGIN
 TESMIR_PRODUCER(Servos, "servos");                            // SERVO_OUTPUT_RAW
 TESMIR_PRODUCER(RcInputs, "rc");                              // RC_CHANNELS, SYS_STATUS
+TESMIR_PRODUCER(Health, "health");                            // radio, estimator, batteries, ... (producers_health.cpp)
 TESMIR_PRODUCER(Terrain, "terrain");                          // TERRAIN_REPORT
 
 #undef TESMIR_PRODUCER
