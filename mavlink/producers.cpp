@@ -286,6 +286,28 @@ void Terrain::consume(std::uint8_t component, const decode::Message& message, st
     out.item("terrain.altitude_msl_m", "Terrain altitude", Unit::Meter, m->terrain_height, c);
 }
 
+std::vector<std::unique_ptr<Producer>> in_run_order() {
+  std::vector<std::unique_ptr<Producer>> all;
+  all.reserve(16);
+  all.push_back(std::make_unique<Fused>());
+  all.push_back(std::make_unique<Gps>());
+  all.push_back(std::make_unique<AttitudeProducer>());
+  all.push_back(std::make_unique<QuaternionProducer>());
+  all.push_back(std::make_unique<Power>());
+  all.push_back(std::make_unique<Hud>());
+  all.push_back(std::make_unique<MissionProgress>());
+  all.push_back(std::make_unique<Navigation>());
+  all.push_back(std::make_unique<Home>());
+  all.push_back(std::make_unique<Origin>());
+  all.push_back(std::make_unique<Servos>());
+  all.push_back(std::make_unique<RcInputs>());
+  all.push_back(std::make_unique<Health>());
+  all.push_back(std::make_unique<Terrain>());
+  all.push_back(std::make_unique<Gimbal>());
+  all.push_back(std::make_unique<CameraTracking>());
+  return all;
+}
+
 TelemetryItem rc_rssi_pct(std::string_view autopilot, const TelemetryItem& rssi) {
   TelemetryItem pct;
   pct.key = "rc.rssi_pct";

@@ -80,8 +80,13 @@ TESMIR_PRODUCER(Servos, "servos");                            // SERVO_OUTPUT_RA
 TESMIR_PRODUCER(RcInputs, "rc");                              // RC_CHANNELS, SYS_STATUS
 TESMIR_PRODUCER(Health, "health");                            // radio, estimator, batteries, ... (producers_health.cpp)
 TESMIR_PRODUCER(Terrain, "terrain");                          // TERRAIN_REPORT
+TESMIR_PRODUCER(Gimbal, "gimbal");                            // GIMBAL_DEVICE_ATTITUDE_STATUS, MOUNT_STATUS
+TESMIR_PRODUCER(CameraTracking, "camera");                    // camera tracking and thermal range (producers_camera.cpp)
 
 #undef TESMIR_PRODUCER
+
+// The sixteen producers in the order the session runs them.
+std::vector<std::unique_ptr<Producer>> in_run_order();
 
 // The RC signal strength in percent from an "rc.rssi" item, for the vehicle's
 // MAV_AUTOPILOT word ("Px4" reports 0-100, "Ardupilotmega" 0-254). Without a

@@ -18,22 +18,14 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::uint8_t kComponent = 1;
 constexpr std::uint64_t kTime = 5'000'000;
 
-std::vector<std::unique_ptr<Producer>> producers() {
-  std::vector<std::unique_ptr<Producer>> all;
-  all.push_back(std::make_unique<Fused>());
-  all.push_back(std::make_unique<Gps>());
-  all.push_back(std::make_unique<AttitudeProducer>());
-  all.push_back(std::make_unique<QuaternionProducer>());
-  all.push_back(std::make_unique<Power>());
-  all.push_back(std::make_unique<Hud>());
-  all.push_back(std::make_unique<MissionProgress>());
-  all.push_back(std::make_unique<Navigation>());
-  all.push_back(std::make_unique<Home>());
-  all.push_back(std::make_unique<Origin>());
-  all.push_back(std::make_unique<Servos>());
-  all.push_back(std::make_unique<RcInputs>());
-  all.push_back(std::make_unique<Terrain>());
-  return all;
+std::vector<std::unique_ptr<Producer>> producers() { return in_run_order(); }
+
+TEST(Producers, RunInTheirFixedOrder) {
+  std::vector<std::string_view> ids;
+  for (const auto& p : in_run_order()) ids.push_back(p->id());
+  EXPECT_EQ(ids, (std::vector<std::string_view>{"fused", "gps", "attitude", "attitude-quaternion", "power", "hud",
+                                                "mission", "navigation", "home", "origin", "servos", "rc", "health",
+                                                "terrain", "gimbal", "camera"}));
 }
 
 // Runs every producer on the message, as the session does.
