@@ -1,8 +1,9 @@
 #include "mavlink/producers.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <numbers>
 
 namespace tesmir_mavlink::producers {
@@ -52,8 +53,7 @@ double wrap_degrees(double degrees) {
   return r;
 }
 
-void Fused::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs,
-                    Produced& out) const {
+void Fused::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs, Produced& out) const {
   const auto* m = std::get_if<decode::GlobalPosition>(&message);
   if (!m) return;
   const Context c{id(), component, timeUs};
@@ -78,11 +78,10 @@ void Fused::consume(std::uint8_t component, const decode::Message& message, std:
   out.positions.push_back(std::move(e));
 }
 
-void Gps::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs,
-                  Produced& out) const {
+void Gps::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs, Produced& out) const {
   const auto* m = std::get_if<decode::GpsRaw>(&message);
   if (!m) return;
-  static constexpr std::string_view kFixNames[] = {"No GPS", "No fix",    "2D",     "3D", "DGPS",
+  static constexpr std::string_view kFixNames[] = {"No GPS",    "No fix",    "2D",     "3D", "DGPS",
                                                    "RTK float", "RTK fixed", "Static", "PPP"};
   const Context c{id(), component, timeUs};
   const std::string_view fix = m->fix_type < std::size(kFixNames) ? kFixNames[m->fix_type] : "Unknown";
@@ -150,8 +149,7 @@ void QuaternionProducer::consume(std::uint8_t component, const decode::Message& 
                fmt::format("Attitude display offset {}", kLetters[i]), Unit::None, offset[i] / on, c);
 }
 
-void Power::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs,
-                    Produced& out) const {
+void Power::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs, Produced& out) const {
   const auto* m = std::get_if<decode::SysStatus>(&message);
   if (!m) return;
   const Context c{id(), component, timeUs};
@@ -163,12 +161,10 @@ void Power::consume(std::uint8_t component, const decode::Message& message, std:
   if (m->voltage_battery != kUnknown16 && (m->voltage_battery != 0 || m->battery_remaining >= 0))
     out.item("battery.voltage_v", "Battery", Unit::Volt, m->voltage_battery * 0.001, c);
   if (m->current_battery >= 0) out.item("battery.current_a", "Current", Unit::Ampere, m->current_battery / 100.0, c);
-  if (m->battery_remaining >= 0)
-    out.item("battery.remaining_pct", "Remaining", Unit::Percent, m->battery_remaining, c);
+  if (m->battery_remaining >= 0) out.item("battery.remaining_pct", "Remaining", Unit::Percent, m->battery_remaining, c);
 }
 
-void Hud::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs,
-                  Produced& out) const {
+void Hud::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs, Produced& out) const {
   const auto* m = std::get_if<decode::VfrHud>(&message);
   if (!m) return;
   const Context c{id(), component, timeUs};
@@ -209,20 +205,26 @@ void Navigation::consume(std::uint8_t component, const decode::Message& message,
   std::string_view frame;
   switch (t->coordinate_frame) {
     case 0:
-    case 5: frame = "amsl"; break;
+    case 5:
+      frame = "amsl";
+      break;
     case 3:
-    case 6: frame = "above-home"; break;
+    case 6:
+      frame = "above-home";
+      break;
     case 10:
-    case 11: frame = "above-ground"; break;
-    default: break;
+    case 11:
+      frame = "above-ground";
+      break;
+    default:
+      break;
   }
   out.item("navigation.target_altitude_m", "Target altitude", Unit::Meter, t->alt, c);
   if ((t->type_mask & 0x4) != 0 || frame.empty()) out.items.back().value.reset();
   out.text("navigation.target_altitude_frame", "Target altitude frame", std::string(frame), c);
 }
 
-void Home::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs,
-                   Produced& out) const {
+void Home::consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs, Produced& out) const {
   const auto* m = std::get_if<decode::HomePosition>(&message);
   if (!m) return;
   const Context c{id(), component, timeUs};

@@ -58,30 +58,30 @@ class Producer {
                        Produced& out) const = 0;
 };
 
-#define TESMIR_PRODUCER(Name, Id)                                                                   \
-  class Name final : public Producer {                                                              \
-   public:                                                                                          \
-    std::string_view id() const override { return Id; }                                             \
-    void consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs,      \
-                 Produced& out) const override;                                                     \
+#define TESMIR_PRODUCER(Name, Id)                                                              \
+  class Name final : public Producer {                                                         \
+   public:                                                                                     \
+    std::string_view id() const override { return Id; }                                        \
+    void consume(std::uint8_t component, const decode::Message& message, std::uint64_t timeUs, \
+                 Produced& out) const override;                                                \
   }
 
-TESMIR_PRODUCER(Fused, "fused");                              // GLOBAL_POSITION_INT
-TESMIR_PRODUCER(Gps, "gps");                                  // GPS_RAW_INT
-TESMIR_PRODUCER(AttitudeProducer, "attitude");                // ATTITUDE
-TESMIR_PRODUCER(QuaternionProducer, "attitude-quaternion");   // ATTITUDE_QUATERNION
-TESMIR_PRODUCER(Power, "power");                              // SYS_STATUS
-TESMIR_PRODUCER(Hud, "hud");                                  // VFR_HUD
-TESMIR_PRODUCER(MissionProgress, "mission");                  // MISSION_CURRENT, MISSION_ITEM_REACHED
-TESMIR_PRODUCER(Navigation, "navigation");                    // NAV_CONTROLLER_OUTPUT, POSITION_TARGET_GLOBAL_INT
-TESMIR_PRODUCER(Home, "home");                                // HOME_POSITION
-TESMIR_PRODUCER(Origin, "origin");                            // GPS_GLOBAL_ORIGIN
-TESMIR_PRODUCER(Servos, "servos");                            // SERVO_OUTPUT_RAW
-TESMIR_PRODUCER(RcInputs, "rc");                              // RC_CHANNELS, SYS_STATUS
-TESMIR_PRODUCER(Health, "health");                            // radio, estimator, batteries, ... (producers_health.cpp)
-TESMIR_PRODUCER(Terrain, "terrain");                          // TERRAIN_REPORT
-TESMIR_PRODUCER(Gimbal, "gimbal");                            // GIMBAL_DEVICE_ATTITUDE_STATUS, MOUNT_STATUS
-TESMIR_PRODUCER(CameraTracking, "camera");                    // camera tracking and thermal range (producers_camera.cpp)
+TESMIR_PRODUCER(Fused, "fused");                             // GLOBAL_POSITION_INT
+TESMIR_PRODUCER(Gps, "gps");                                 // GPS_RAW_INT
+TESMIR_PRODUCER(AttitudeProducer, "attitude");               // ATTITUDE
+TESMIR_PRODUCER(QuaternionProducer, "attitude-quaternion");  // ATTITUDE_QUATERNION
+TESMIR_PRODUCER(Power, "power");                             // SYS_STATUS
+TESMIR_PRODUCER(Hud, "hud");                                 // VFR_HUD
+TESMIR_PRODUCER(MissionProgress, "mission");                 // MISSION_CURRENT, MISSION_ITEM_REACHED
+TESMIR_PRODUCER(Navigation, "navigation");                   // NAV_CONTROLLER_OUTPUT, POSITION_TARGET_GLOBAL_INT
+TESMIR_PRODUCER(Home, "home");                               // HOME_POSITION
+TESMIR_PRODUCER(Origin, "origin");                           // GPS_GLOBAL_ORIGIN
+TESMIR_PRODUCER(Servos, "servos");                           // SERVO_OUTPUT_RAW
+TESMIR_PRODUCER(RcInputs, "rc");                             // RC_CHANNELS, SYS_STATUS
+TESMIR_PRODUCER(Health, "health");                           // radio, estimator, batteries, ... (producers_health.cpp)
+TESMIR_PRODUCER(Terrain, "terrain");                         // TERRAIN_REPORT
+TESMIR_PRODUCER(Gimbal, "gimbal");                           // GIMBAL_DEVICE_ATTITUDE_STATUS, MOUNT_STATUS
+TESMIR_PRODUCER(CameraTracking, "camera");                   // camera tracking and thermal range (producers_camera.cpp)
 
 #undef TESMIR_PRODUCER
 

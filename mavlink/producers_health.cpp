@@ -3,12 +3,13 @@
 // fence, landed and VTOL states, wind, the airspeed ratio, the second
 // barometer and the companion computers.
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <type_traits>
 #include <variant>
-#include <fmt/format.h>
 
 #include "mavlink/computer.hpp"
 #include "mavlink/producers.hpp"
@@ -17,10 +18,9 @@ namespace tesmir_mavlink::producers {
 
 namespace {
 
-constexpr std::string_view kChargeStates[] = {"OK",     "Low",       "Critical", "Emergency",
-                                              "Failed", "Unhealthy", "Charging"};
-constexpr std::string_view kFaults[] = {"Deep discharge",    "Voltage spikes",       "Cell failed",
-                                        "Over current",      "Over temperature",     "Under temperature",
+constexpr std::string_view kChargeStates[] = {"OK", "Low", "Critical", "Emergency", "Failed", "Unhealthy", "Charging"};
+constexpr std::string_view kFaults[] = {"Deep discharge",       "Voltage spikes",        "Cell failed",
+                                        "Over current",         "Over temperature",      "Under temperature",
                                         "Incompatible voltage", "Incompatible firmware", "Incompatible cells"};
 constexpr std::string_view kLandedStates[] = {"On the ground", "In the air", "Taking off", "Landing"};
 constexpr std::string_view kVtolStates[] = {"Transition to forward flight", "Transition to hover", "Hover",
@@ -60,12 +60,12 @@ void ekf(const std::array<float, 5>& values, std::uint16_t flags, bool terrain_c
     if (i < 4 || terrain_counts) largest = std::max<double>(largest, values[i]);
   }
   out.item("ekf.variance", "EKF", Unit::None, largest, c);
-  const char* state = (flags & 0x0400)   ? "Not started"
-                      : !(flags & 0x0001) ? "No attitude"
-                      : (flags & 0x8000)  ? "GPS glitching"
-                      : (flags & 0x0080)  ? "No position"
+  const char* state = (flags & 0x0400)                         ? "Not started"
+                      : !(flags & 0x0001)                      ? "No attitude"
+                      : (flags & 0x8000)                       ? "GPS glitching"
+                      : (flags & 0x0080)                       ? "No position"
                       : ((flags & 0x0002) && (flags & 0x0010)) ? "Good"
-                                                                : "Partial";
+                                                               : "Partial";
   out.text("ekf.status", "EKF state", state, c);
 }
 
@@ -114,8 +114,8 @@ void battery(const decode::BatteryStatus& m, const std::string& p, const std::st
 }
 
 // The charge state and faults; only for charge states 1 to 7.
-void battery_level(const decode::BatteryStatus& m, const std::string& p, const std::string& label,
-                   const Context& c, Produced& out) {
+void battery_level(const decode::BatteryStatus& m, const std::string& p, const std::string& label, const Context& c,
+                   Produced& out) {
   if (m.charge_state < 1 || m.charge_state > 7) return;
   out.item(p + ".charge_state", label + " charge state", Unit::None, m.charge_state, c);
   out.items.back().text = std::string(kChargeStates[m.charge_state - 1]);
@@ -169,7 +169,8 @@ void computer_status(const computer::ComputerStatus& s, std::uint8_t component, 
   if (!s.core_temperatures.empty())
     add("cpu_temperature_degc", "CPU temperature", Unit::DegreeCelsius,
         *std::max_element(s.core_temperatures.begin(), s.core_temperatures.end()));
-  if (s.board_temperature) add("board_temperature_degc", "board temperature", Unit::DegreeCelsius, *s.board_temperature);
+  if (s.board_temperature)
+    add("board_temperature_degc", "board temperature", Unit::DegreeCelsius, *s.board_temperature);
   if (!s.cpu_loads.empty()) {
     double sum = 0;
     for (const std::uint8_t load : s.cpu_loads) sum += load;
