@@ -134,3 +134,44 @@ TEST(ComputerClockRecords, RetainAndReportOrder) {
 
 }  // namespace
 }  // namespace tesmir_mavlink::computer_clock
+
+#include "mavlink/computer.hpp"
+#include "mavlink/link_health.hpp"
+#include "mavlink/probe.hpp"
+
+namespace tesmir_mavlink::computer_clock {
+namespace {
+
+// Received bytes are outside input: every cut of a frame, and every frame
+// with one byte changed, passes through the readers of companion and link
+// bookkeeping without harm.
+TEST(ReceivedBytes, CutAndDamagedFramesAreHarmless) {
+  const std::vector<std::vector<std::uint8_t>> whole = {
+      answer(1, wall(s)), status(wall(s) / 1000, 192), testing::frame(testing::PayloadBuilder(111), {.version = 1}),
+      testing::frame(testing::PayloadBuilder(0), {.component = 191})};
+  Clocks c;
+  link_health::Tracker t;
+  c.ask(0, wall(0));
+  for (const auto& f : whole) {
+    std::vector<std::vector<std::uint8_t>> variants;
+    for (std::size_t n = 0; n <= f.size(); ++n) variants.emplace_back(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      auto g = f;
+      g[i] ^= 0x5A;
+      variants.push_back(std::move(g));
+    }
+    for (const auto& v : variants) {
+      c.heard("l", v, own, s, wall(s));
+      t.heard({"l", "p", 1}, v, own, s);
+      (void)computer::asks_ground(v, own);
+      (void)computer::timesync_reply(v, 1, 191, 0, 1);
+      const std::span<const std::uint8_t> one(v);
+      (void)probe::heartbeat_in(std::span(&one, 1));
+    }
+  }
+  EXPECT_LE(c.report(s).size(), 2u);
+  EXPECT_TRUE(t.report({"l", "p", 1}, s).ageMs);
+}
+
+}  // namespace
+}  // namespace tesmir_mavlink::computer_clock

@@ -81,7 +81,7 @@ TEST(Refused, ByDescriptionOrKind) {
 class FakeVehicle {
  public:
   struct Behaviour {
-    std::optional<speed_t> streams_at;        // sends heartbeats while the line runs at this speed (any when absent)
+    std::optional<speed_t> streams_at{};      // sends heartbeats while the line runs at this speed (any when absent)
     bool waits_for_ground = false;            // silent until a ground-station heartbeat arrives
     bool answers_version = true;              // answers the AUTOPILOT_VERSION request
     bool splits_heartbeat = false;            // writes each heartbeat in two halves
