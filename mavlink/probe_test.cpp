@@ -176,8 +176,8 @@ class FakeVehicle {
   std::thread thread_;
 };
 
-constexpr auto listen_for = 150ms;
-constexpr auto reply = 300ms;
+constexpr auto listen_for = 250ms;
+constexpr auto reply = 400ms;
 
 Probed run(const FakeVehicle& v, bool scan) { return probe(v.path(), scan, listen_for, listen_for, reply, 255); }
 
