@@ -1,13 +1,16 @@
 #pragma once
 // Companion computers (components 191 to 194): their ONBOARD_COMPUTER_STATUS
-// as the ground station reads it, the telemetry group they are shown under and
-// the choice of a free onboard-computer id.
+// as the ground station reads it and as this computer sends it when it acts as
+// one, the telemetry group they are shown under, the choice of a free
+// onboard-computer id, and the TIMESYNC requests between them and the ground.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "mavlink/frame_builder.hpp"
 
 namespace tesmir_mavlink::computer {
 
@@ -52,5 +55,29 @@ Group group(std::uint8_t component);
 
 // The first of 191..194 not among the ids in use.
 std::optional<std::uint8_t> free_id(std::span<const std::uint8_t> in_use);
+
+// The ONBOARD_COMPUTER_STATUS frame (MAVLink 2) of a status, from the sender
+// in `header`: unused entries carry MAVLink's markers.
+std::vector<std::uint8_t> status_frame(frame_builder::Header header, const ComputerStatus& status);
+
+// A companion computer's TIMESYNC request to the ground station.
+struct GroundAsk {
+  std::int64_t ts1 = 0;
+  std::uint8_t system = 0;     // the asking computer's
+  std::uint8_t component = 0;
+  bool operator==(const GroundAsk&) const = default;
+};
+
+// The request when the frame is a TIMESYNC request from a companion computer
+// addressed to the ground station's system (exactly) and to component 0 or
+// 190; nothing otherwise.
+std::optional<GroundAsk> asks_ground(std::span<const std::uint8_t> frame, std::uint8_t own_system);
+
+// As an onboard computer (`own_component` 191 to 194): the TIMESYNC answer,
+// with the current time `now_ns`, to a request in `frame` addressed to this
+// computer (or to everyone) from another sender; nothing otherwise.
+std::optional<std::vector<std::uint8_t>> timesync_reply(std::span<const std::uint8_t> frame, std::uint8_t own_system,
+                                                        std::uint8_t own_component, std::uint8_t sequence,
+                                                        std::int64_t now_ns);
 
 }  // namespace tesmir_mavlink::computer

@@ -115,4 +115,58 @@ bool key_says_unit(std::string_view key, Unit unit);
 // any other text.
 std::optional<bool> off_the_ground(std::string_view text);
 
+// Why a vehicle link has no round trip; the codes 0 to 5 in this order are
+// the link-health tracker's reasons.
+enum class RoundTripMissing : std::uint8_t {
+  Waiting,       // asked, the first answer has not come yet
+  NoReply,       // asked, no answer in the last 5 s
+  ReadOnly,      // the link is read-only: nothing is sent on it
+  Unsupervised,  // nobody supervises the vehicle: its heartbeat and ping are withheld
+  Paused,        // its simulation is paused
+  NotSent,       // nothing is sent to it where it is heard
+};
+
+constexpr auto json_describe(const RoundTripMissing*) {
+  using W = json::Word<RoundTripMissing>;
+  return json::enumeration<RoundTripMissing>(
+      "RoundTripMissing",
+      {W{RoundTripMissing::Waiting, "waiting"}, W{RoundTripMissing::NoReply, "no-reply"},
+       W{RoundTripMissing::ReadOnly, "read-only"}, W{RoundTripMissing::Unsupervised, "unsupervised"},
+       W{RoundTripMissing::Paused, "paused"}, W{RoundTripMissing::NotSent, "not-sent"}});
+}
+
+// How a vehicle link is doing: the round trip of the ground station's own
+// ping, the share of the vehicle's frames lost, and how long ago it was heard.
+struct LinkHealth {
+  std::optional<double> roundTripMs;
+  std::optional<double> lossPercent;
+  std::optional<std::uint64_t> ageMs;
+  std::optional<RoundTripMissing> roundTripMissing;
+  bool operator==(const LinkHealth&) const = default;
+};
+
+constexpr auto json_describe(const LinkHealth*) {
+  using json::member;
+  return json::record<LinkHealth>("LinkHealth", member("roundTripMs", &LinkHealth::roundTripMs),
+                                  member("lossPercent", &LinkHealth::lossPercent), member("ageMs", &LinkHealth::ageMs),
+                                  member("roundTripMissing", &LinkHealth::roundTripMissing));
+}
+
+// One companion computer's clock estimate: its clock minus this computer's.
+// `withinMs` bounds the error of an estimate from a TIMESYNC exchange; an
+// estimate from status time stamps alone has no bound.
+struct ComputerClock {
+  std::uint8_t componentId = 0;
+  double offsetMs = 0;
+  std::optional<double> withinMs;
+  bool operator==(const ComputerClock&) const = default;
+};
+
+constexpr auto json_describe(const ComputerClock*) {
+  using json::member;
+  return json::record<ComputerClock>("ComputerClock", member("componentId", &ComputerClock::componentId),
+                                     member("offsetMs", &ComputerClock::offsetMs),
+                                     member("withinMs", &ComputerClock::withinMs));
+}
+
 }  // namespace tesmir_core::domain::telemetry
