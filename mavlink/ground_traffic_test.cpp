@@ -222,8 +222,12 @@ TEST(GroundReaders, SurviveRandomInput) {
   const auto sane = [](const TrafficReport& r) {
     const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
     EXPECT_TRUE(finite(r.altitudeM) && finite(r.groundSpeedMps) && finite(r.climbMps));
-    if (r.trackDeg) EXPECT_TRUE(*r.trackDeg >= 0 && *r.trackDeg < 360) << *r.trackDeg;
-    if (r.position) EXPECT_TRUE(std::isfinite(r.position->first) && std::isfinite(r.position->second));
+    if (r.trackDeg) {
+      EXPECT_TRUE(*r.trackDeg >= 0 && *r.trackDeg < 360) << *r.trackDeg;
+    }
+    if (r.position) {
+      EXPECT_TRUE(std::isfinite(r.position->first) && std::isfinite(r.position->second));
+    }
   };
   SbsReader sbs;
   Gdl90Reader gdl;

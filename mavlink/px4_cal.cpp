@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/domain/lower_case.hpp"
+#include "core/domain/unicode_case.hpp"
 #include "core/encoding/utf8.hpp"
 
 namespace tesmir_mavlink::px4_cal {
@@ -56,7 +56,7 @@ std::vector<std::string_view> words(std::string_view s) {
 }
 
 CalText started(std::string_view rest) {
-  const std::string lower = tesmir_core::domain::lower_case::lower(utf8::trim(rest));
+  const std::string lower = tesmir_core::domain::unicode_case::to_lower(utf8::trim(rest));
   const auto ws = words(lower);
   if (!ws.empty()) {
     if (const auto v = version_word(ws.front())) {
@@ -154,7 +154,7 @@ std::optional<CalText> parse(std::string_view text) {
 
   if (starts(lower, "calibration started:")) return started(rest.substr(20));
   if (starts(lower, "calibration done:"))
-    return Done{tesmir_core::domain::lower_case::lower(after("calibration done:"))};
+    return Done{tesmir_core::domain::unicode_case::to_lower(after("calibration done:"))};
   if (starts(lower, "calibration failed:")) return Failed{std::string(after("calibration failed:"))};
   if (starts(lower, "calibration warning:")) return Warning{std::string(after("calibration warning:"))};
   if (starts(lower, "calibration cancelled")) return Cancelled{};
