@@ -22,30 +22,6 @@ using Refusal = std::unexpected<std::string>;
 
 constexpr std::size_t name_limit = 64;
 
-// A text as a quoted string with backslash escapes, so that empty names and
-// stray white space show in a refusal.
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case 0: out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7F)
-          out += fmt::format("\\u{{{:x}}}", c);
-        else
-          out.push_back(ch);
-    }
-  }
-  out += '"';
-  return out;
-}
-
 bool capitals(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -88,26 +64,6 @@ std::optional<std::uint64_t> entry_value(std::string_view s) {
 std::size_t characters(std::string_view s) {
   return static_cast<std::size_t>(
       std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-struct FieldType {
-  FieldKind kind = FieldKind::Uint8;
-  std::uint8_t length = 0;  // 0 for a single value
-};
-
-// "type" or "type[n]" with n from 1 to 255.
-std::optional<FieldType> field_type(std::string_view type) {
-  const auto open = type.find('[');
-  if (open == std::string_view::npos) {
-    const auto kind = field_kind_parse(type);
-    if (!kind) return std::nullopt;
-    return FieldType{*kind, 0};
-  }
-  if (!type.ends_with(']')) return std::nullopt;
-  const auto length = number(trim(type.substr(open + 1, type.size() - open - 2)));
-  const auto kind = field_kind_parse(trim(type.substr(0, open)));
-  if (!length || *length < 1 || *length > 255 || !kind) return std::nullopt;
-  return FieldType{*kind, static_cast<std::uint8_t>(*length)};
 }
 
 struct PendingParam {
@@ -288,6 +244,44 @@ const BuiltInCommands& built_in_commands() {
 }
 
 }  // namespace
+
+// A text as a quoted string with backslash escapes, so that empty names and
+// stray white space show in a refusal.
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case 0: out += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7F)
+          out += fmt::format("\\u{{{:x}}}", c);
+        else
+          out.push_back(ch);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::optional<FieldType> field_type(std::string_view type) {
+  const auto open = type.find('[');
+  if (open == std::string_view::npos) {
+    const auto kind = field_kind_parse(type);
+    if (!kind) return std::nullopt;
+    return FieldType{*kind, 0};
+  }
+  if (!type.ends_with(']')) return std::nullopt;
+  const auto length = number(trim(type.substr(open + 1, type.size() - open - 2)));
+  const auto kind = field_kind_parse(trim(type.substr(0, open)));
+  if (!length || *length < 1 || *length > 255 || !kind) return std::nullopt;
+  return FieldType{*kind, static_cast<std::uint8_t>(*length)};
+}
 
 std::optional<std::string> description(std::string_view text) {
   std::string out;

@@ -53,6 +53,19 @@ std::expected<DialectContent, std::string> read(std::span<const DialectFile> fil
 // Reads one file; the refusal does not name the file.
 std::expected<Parsed, std::string> parse(std::string_view text);
 
+// A text in double quotes with backslash escapes, so that empty names and
+// stray white space show in a refusal.
+std::string quoted(std::string_view text);
+
+// A field's type attribute: a type word, or one with an array length of 1 to
+// 255 in square brackets ("char[16]").
+struct FieldType {
+  tesmir_core::domain::dialect::FieldKind kind = tesmir_core::domain::dialect::FieldKind::Uint8;
+  std::uint8_t length = 0;  // 0 for a single value
+  bool operator==(const FieldType&) const = default;
+};
+std::optional<FieldType> field_type(std::string_view type);
+
 // The text with every run of white space made one space, trimmed; nothing
 // when nothing is left.
 std::optional<std::string> description(std::string_view text);
