@@ -143,6 +143,13 @@ TEST(DialectRead, LimitsAreInclusive) {
   EXPECT_EQ(r->messages[0].name, "KEPT");
 }
 
+TEST(DialectRead, OtherElementsArePassedOver) {
+  const auto r = read_one(R"(<include>common.xml</include><version>3</version><!-- note --><?pi x?>
+      <x:unknown a="1"/>)" + msg("ONLY", 43000, R"(<wrapper><field name="a" type="uint8_t">In</field></wrapper>)"));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->messages.at(0).fields.at(0).description, "In");
+}
+
 TEST(DialectRead, EntryValues) {
   const auto r = read_one(R"(<enum name="E">
       <entry value="2**63" name="TOP"/><entry value="2**64" name="OUT"/><entry value="0x10" name="HEX"/>

@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
+#include <limits>
 #include <mutex>
 
 namespace tesmir_mavlink::xml {
@@ -26,13 +27,23 @@ std::string trimmed(std::string_view s) {
 
 struct Reader::State {
   xmlTextReaderPtr reader = nullptr;
-  std::string error;  // the first error the parser reported
+  // The first error that stopped the parser, and the first one that did not
+  // (such as an undeclared namespace prefix, which this format ignores).
+  std::string fatal, error;
 
   static void on_error(void* self, xmlErrorPtr e) {
     auto* s = static_cast<State*>(self);
-    if (!e || e->level < XML_ERR_ERROR || !s->error.empty()) return;
+    if (!e || e->level < XML_ERR_ERROR) return;
+    std::string& slot = e->level == XML_ERR_FATAL ? s->fatal : s->error;
+    if (!slot.empty()) return;
     std::string message = trimmed(e->message ? e->message : "");
-    s->error = e->line > 0 ? fmt::format("{} at line {}", message, e->line) : message;
+    slot = e->line > 0 ? fmt::format("{} at line {}", message, e->line) : message;
+  }
+
+  std::string why() const {
+    if (!fatal.empty()) return fatal;
+    if (!error.empty()) return error;
+    return "the document is not well-formed";
   }
 };
 
@@ -41,6 +52,7 @@ Reader::Reader(std::string_view document) : state_(std::make_unique<State>()) {
   std::call_once(init, [] { xmlInitParser(); });
   // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_DTDATTR: entities
   // stay references and no outside DTD or entity is ever read.
+  if (document.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
   state_->reader = xmlReaderForMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr,
                                       XML_PARSE_NONET);
   if (state_->reader) xmlTextReaderSetStructuredErrorHandler(state_->reader, &State::on_error, state_.get());
@@ -55,11 +67,8 @@ std::expected<std::optional<Event>, std::string> Reader::next() {
   if (!r) return std::unexpected(std::string("the document cannot be read"));
   while (true) {
     const int got = xmlTextReaderRead(r);
-    if (got == 0) {
-      if (!state_->error.empty()) return std::unexpected(state_->error);
-      return std::nullopt;
-    }
-    if (got < 0) return std::unexpected(state_->error.empty() ? std::string("the document is not well-formed") : state_->error);
+    if (got == 0) return std::nullopt;
+    if (got < 0) return std::unexpected(state_->why());
     switch (xmlTextReaderNodeType(r)) {
       case XML_READER_TYPE_ELEMENT:
         return Event{Event::Kind::Start, xmlTextReaderIsEmptyElement(r) == 1,
