@@ -1,6 +1,5 @@
 #include "mavlink/custom.hpp"
 
-#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
@@ -41,31 +40,38 @@ std::string_view type_word(dialect::Kind kind) {
   return "uint8_t";
 }
 
+namespace {
+dialect::Kind own_kind(const dialect::Field& f) { return f.kind; }
+}  // namespace
+
 std::vector<const dialect::Field*> wire(std::span<const dialect::Field> fields) {
-  std::vector<const dialect::Field*> order;
-  order.reserve(fields.size());
-  for (const auto& f : fields)
-    if (!f.extension) order.push_back(&f);
-  std::stable_sort(order.begin(), order.end(), [](const dialect::Field* a, const dialect::Field* b) {
-    return dialect::size(a->kind) > dialect::size(b->kind);
-  });
-  for (const auto& f : fields)
-    if (f.extension) order.push_back(&f);
-  return order;
+  return detail::wire_order(fields, own_kind);
 }
 
 std::uint8_t crc_extra(std::string_view name, std::span<const dialect::Field> fields) {
-  std::uint16_t c = crc::accumulate(crc::start, name);
-  c = crc::accumulate(c, std::uint8_t{' '});
-  for (const dialect::Field* f : wire(fields)) {
-    if (f->extension) continue;
-    c = crc::accumulate(c, type_word(f->kind));
-    c = crc::accumulate(c, std::uint8_t{' '});
-    c = crc::accumulate(c, f->name);
-    c = crc::accumulate(c, std::uint8_t{' '});
-    if (f->length) c = crc::accumulate(c, static_cast<std::uint8_t>(*f->length));
-  }
-  return static_cast<std::uint8_t>((c & 0xFF) ^ (c >> 8));
+  return detail::crc_extra_of(name, fields, own_kind);
+}
+
+std::vector<std::uint8_t> frame_from(const Header& header, std::uint32_t message_id,
+                                     std::span<const std::uint8_t> payload, std::uint8_t crc_extra) {
+  std::size_t n = payload.size();
+  while (n > 1 && payload[n - 1] == 0) --n;
+  n = std::min<std::size_t>(n, 255);
+  std::vector<std::uint8_t> f(10 + n + 2);
+  f[0] = 0xFD;
+  f[1] = static_cast<std::uint8_t>(n);
+  f[4] = header.sequence;
+  f[5] = header.system_id;
+  f[6] = header.component_id;
+  f[7] = static_cast<std::uint8_t>(message_id);
+  f[8] = static_cast<std::uint8_t>(message_id >> 8);
+  f[9] = static_cast<std::uint8_t>(message_id >> 16);
+  std::copy_n(payload.begin(), n, f.begin() + 10);
+  std::uint16_t c = crc::accumulate(crc::start, std::span<const std::uint8_t>(f).subspan(1, 9 + n));
+  c = crc::accumulate(c, crc_extra);
+  f[10 + n] = static_cast<std::uint8_t>(c);
+  f[11 + n] = static_cast<std::uint8_t>(c >> 8);
+  return f;
 }
 
 void Checksums::forget(const std::string& dialect_id) {
