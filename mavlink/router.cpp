@@ -41,17 +41,25 @@ const Role* Router::role(const std::string& link) const {
   return found == roles.end() ? nullptr : &found->second;
 }
 
+void Router::forget_front() {
+  const auto found = sent_hashes.find(sent.front().hash);
+  if (found != sent_hashes.end() && --found->second == 0) sent_hashes.erase(found);
+  sent.pop_front();
+}
+
 void Router::set_link(const std::string& link, Role r) { roles.insert_or_assign(link, std::move(r)); }
 
 void Router::remove_link(const std::string& link) {
   roles.erase(link);
   incidents.erase(link);
   std::erase_if(sent, [&](const SentFrame& f) { return f.link == link || f.source.link == link; });
+  sent_hashes.clear();
+  for (const auto& f : sent) ++sent_hashes[f.hash];
 }
 
 Routed Router::check_loop_with_sources(const Source& from, std::span<const std::uint8_t> frame,
                                        const FrameHeader& head, std::uint64_t now, std::span<const Source> redundant) {
-  while (!sent.empty() && age(now, sent.front().at) > window) sent.pop_front();
+  while (!sent.empty() && age(now, sent.front().at) > window) forget_front();
   for (auto& [link, queue] : incidents)
     while (!queue.empty() && age(now, queue.front().at) > window) queue.pop_front();
 
@@ -60,6 +68,7 @@ Routed Router::check_loop_with_sources(const Source& from, std::span<const std::
   const Role* receiving = role(from.link);
   const bool on_forward = is_forward(receiving);
   const SentFrame* match = nullptr;
+  if (!remembered(hash)) return routed;
   for (const auto& f : sent) {
     if (on_forward && f.link != from.link) continue;
     if (f.hash != hash || f.system_id != head.system_id || f.sequence != head.sequence) continue;
@@ -125,7 +134,7 @@ Routed Router::forward(const Source& from, std::span<const std::uint8_t> frame, 
       if (target->fromLink && *target->fromLink != from.link) continue;
       if (!target->vehicleFilter.empty() && (!vehicle || !listed(target->vehicleFilter, *vehicle))) continue;
       // The same frame already went to this link from a redundant path.
-      const bool already = std::any_of(sent.rbegin(), sent.rend(), [&](const SentFrame& f) {
+      const bool already = remembered(hash) && std::any_of(sent.rbegin(), sent.rend(), [&](const SentFrame& f) {
         return f.hash == hash && f.link == link && f.system_id == head.system_id && f.sequence == head.sequence &&
                f.source != from && age(now, f.at) <= window;
       });
@@ -135,8 +144,11 @@ Routed Router::forward(const Source& from, std::span<const std::uint8_t> frame, 
   }
 
   routed.sends.erase(std::unique(routed.sends.begin(), routed.sends.end()), routed.sends.end());
-  for (const auto& send : routed.sends) sent.push_back(SentFrame{send.link, from, now, hash, head.system_id, head.sequence});
-  while (sent.size() > kMaxSent) sent.pop_front();
+  for (const auto& send : routed.sends) {
+    sent.push_back(SentFrame{send.link, from, now, hash, head.system_id, head.sequence});
+    ++sent_hashes[hash];
+  }
+  while (sent.size() > kMaxSent) forget_front();
   return routed;
 }
 

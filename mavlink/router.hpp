@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -141,6 +142,9 @@ struct Router {
   std::uint64_t threshold = 5;
   std::map<std::string, Role> roles;
   std::map<std::string, std::deque<Incident>> incidents;
+  // How many entries of `sent` carry each hash, kept in step with it by the
+  // operations below, so that a frame never forwarded costs no scan.
+  std::unordered_map<std::uint64_t, std::uint32_t> sent_hashes;
 
   // Sets or replaces a link's role.
   void set_link(const std::string& link, Role role);
@@ -162,6 +166,8 @@ struct Router {
 
  private:
   const Role* role(const std::string& link) const;
+  bool remembered(std::uint64_t hash) const { return sent_hashes.contains(hash); }
+  void forget_front();
 };
 
 }  // namespace tesmir_mavlink::router

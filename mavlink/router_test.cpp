@@ -242,6 +242,7 @@ TEST(Router, RemovingALinkForgetsItsFramesAndIncidents) {
   forward(r, ttl, bytes, "veh-1", {}, 3);
   r.remove_link("serial");
   EXPECT_TRUE(r.sent.empty());
+  EXPECT_TRUE(r.sent_hashes.empty());
 }
 
 TEST(Router, KeepsOnlyTheNewestForwardedFrames) {
@@ -256,6 +257,8 @@ TEST(Router, KeepsOnlyTheNewestForwardedFrames) {
   ASSERT_EQ(r.sent.size(), Router::kMaxSent);
   EXPECT_EQ(r.sent.front().at, 1u);
   EXPECT_EQ(r.sent.back().at, Router::kMaxSent);
+  EXPECT_EQ(r.sent_hashes.size(), Router::kMaxSent);
+  EXPECT_FALSE(r.sent_hashes.contains(fnv1a(frame_of(0))));
 }
 
 }  // namespace
