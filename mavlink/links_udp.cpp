@@ -97,6 +97,8 @@ std::uint64_t NetworkChanges::count() const {
 bool NetworkChanges::moved_or_wait(std::uint64_t seen, const std::shared_ptr<detail::Waiter>& waiter) const {
   std::lock_guard lock(state_->mutex);
   if (state_->count != seen) return true;
+  // Waiters of back-offs that ended on their own are held only here.
+  std::erase_if(state_->waiters, [](const auto& w) { return w.use_count() == 1; });
   state_->waiters.push_back(waiter);
   return false;
 }
