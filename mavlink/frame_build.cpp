@@ -50,7 +50,7 @@ const Payload::Slot* Payload::slot(std::string_view name) const {
 
 void Payload::put(std::string_view name, std::span<const std::uint8_t> raw, std::size_t index) {
   const Slot* s = slot(name);
-  if (!s || raw.size() > s->element || index >= s->count) {
+  if (!s || raw.size() != s->element || index >= s->count) {
     good_ = false;
     return;
   }

@@ -40,7 +40,8 @@ class Payload {
   explicit Payload(std::uint32_t message_id);
 
   // Sets a scalar, or element `index` of an array field. A name the message
-  // does not have, or a value wider than the field, spoils the payload.
+  // does not have, or a value of another width than the field's, spoils the
+  // payload (no silent narrowing or widening).
   template <class T>
     requires std::is_arithmetic_v<T>
   Payload& set(std::string_view name, T value, std::size_t index = 0) {
