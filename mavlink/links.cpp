@@ -227,6 +227,13 @@ bool Events::deliver(TimedEvent event, const std::atomic<bool>* stop, std::chron
   }
 }
 
+bool Events::has_room() const {
+  if (!side_) return false;
+  auto& q = *side_->queue;
+  std::lock_guard lock(q.mutex);
+  return q.receiver && !q.full();
+}
+
 EventQueue EventQueue::make(std::size_t bound) {
   auto q = std::make_shared<detail::Queue<TimedEvent>>(bound);
   return EventQueue{Events(std::make_shared<detail::SendingSide<TimedEvent>>(q)), EventReceiver(q)};

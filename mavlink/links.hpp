@@ -188,6 +188,8 @@ class Events {
                std::chrono::milliseconds retry = std::chrono::milliseconds(5)) const;
 
   bool valid() const { return side_ != nullptr; }
+  // True when an event would be queued now without waiting.
+  bool has_room() const;
 
  private:
   friend struct EventQueue;
