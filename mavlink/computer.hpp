@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mavlink/frame_builder.hpp"
+#include "mavlink/frame_build.hpp"
 
 namespace tesmir_mavlink::computer {
 
@@ -58,7 +58,7 @@ std::optional<std::uint8_t> free_id(std::span<const std::uint8_t> in_use);
 
 // The ONBOARD_COMPUTER_STATUS frame (MAVLink 2) of a status, from the sender
 // in `header`: unused entries carry MAVLink's markers.
-std::vector<std::uint8_t> status_frame(frame_builder::Header header, const ComputerStatus& status);
+std::vector<std::uint8_t> status_frame(frame_build::Header header, const ComputerStatus& status);
 
 // A companion computer's TIMESYNC request to the ground station.
 struct GroundAsk {

@@ -13,11 +13,11 @@ constexpr std::uint32_t unused32 = 4294967295u;
 
 }  // namespace
 
-std::vector<std::uint8_t> status_frame(frame_builder::Header header, const ComputerStatus& status) {
-  frame_builder::Payload p(390);
+std::vector<std::uint8_t> status_frame(frame_build::Header header, const ComputerStatus& status) {
+  frame_build::Payload p(390);
   p.set<std::uint64_t>("time_usec", status.time_us);
   p.set<std::uint32_t>("uptime", status.uptime_ms);
-  p.set<std::uint8_t>("type", header.component >= 191 ? static_cast<std::uint8_t>(header.component - 191) : 0);
+  p.set<std::uint8_t>("type", header.component_id >= 191 ? static_cast<std::uint8_t>(header.component_id - 191) : 0);
   for (std::size_t i = 0; i < 8; ++i) {
     p.set<std::uint8_t>("cpu_cores", i < status.cpu_loads.size() ? status.cpu_loads[i] : 255, i);
     p.set<std::int8_t>("temperature_core", i < status.core_temperatures.size() ? status.core_temperatures[i] : 127, i);
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> status_frame(frame_builder::Header header, const Compu
   }
   for (const char* link : {"link_type", "link_tx_rate", "link_rx_rate", "link_tx_max", "link_rx_max"})
     for (std::size_t i = 0; i < 6; ++i) p.set<std::uint32_t>(link, unused32, i);
-  return frame_builder::frame(header, p);
+  return frame_build::frame(header, p);
 }
 
 namespace {
@@ -83,12 +83,12 @@ std::optional<std::vector<std::uint8_t>> timesync_reply(std::span<const std::uin
   if (t.target_system != 0 && t.target_system != own_system) return std::nullopt;
   if (t.target_component != 0 && t.target_component != own_component) return std::nullopt;
   if (r->sender == decode::Pair{own_system, own_component}) return std::nullopt;  // our own, looped back
-  frame_builder::Payload p(111);
+  frame_build::Payload p(111);
   p.set<std::int64_t>("tc1", now_ns);
   p.set<std::int64_t>("ts1", t.ts1);
   p.set<std::uint8_t>("target_system", r->sender.first);
   p.set<std::uint8_t>("target_component", r->sender.second);
-  return frame_builder::frame({own_system, own_component, sequence}, p);
+  return frame_build::frame({own_system, own_component, sequence}, p);
 }
 
 }  // namespace tesmir_mavlink::computer

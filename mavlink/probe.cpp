@@ -5,7 +5,7 @@
 
 #include "mavlink/autopilot.hpp"
 #include "mavlink/decode.hpp"
-#include "mavlink/frame_builder.hpp"
+#include "mavlink/frame_build.hpp"
 #include "mavlink/framing.hpp"
 
 namespace tesmir_mavlink::probe {
@@ -17,32 +17,23 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kPortTimeout{100};
 constexpr std::size_t kReadSize = 1024;
-constexpr std::uint8_t kGroundComponent = 190;  // MAV_COMP_ID_MISSIONPLANNER
+using frame_build::kGroundComponent;
 
 milliseconds left(Clock::time_point deadline) {
   const auto l = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
   return std::clamp(l, milliseconds{0}, kPortTimeout);
 }
 
-std::vector<std::uint8_t> ground_heartbeat(std::uint8_t own_system) {
-  frame_builder::Payload p(0);
-  p.set<std::uint8_t>("type", 6);        // MAV_TYPE_GCS
-  p.set<std::uint8_t>("autopilot", 8);   // MAV_AUTOPILOT_INVALID
-  p.set<std::uint8_t>("base_mode", 0);
-  p.set<std::uint32_t>("custom_mode", 0);
-  p.set<std::uint8_t>("system_status", 4);  // MAV_STATE_ACTIVE
-  p.set<std::uint8_t>("mavlink_version", 3);
-  return frame_builder::frame({own_system, kGroundComponent, 0}, p);
-}
+std::vector<std::uint8_t> ground_heartbeat(std::uint8_t own_system) { return frame_build::ground_heartbeat(own_system, 0); }
 
 std::vector<std::uint8_t> version_request(std::uint8_t own_system, const Heard& to) {
-  frame_builder::Payload p(76);
+  frame_build::Payload p(76);
   p.set<std::uint8_t>("target_system", to.system_id);
   p.set<std::uint8_t>("target_component", to.component_id);
   p.set<std::uint16_t>("command", 512);  // MAV_CMD_REQUEST_MESSAGE
   p.set<std::uint8_t>("confirmation", 0);
   p.set<float>("param1", 148.0f);  // AUTOPILOT_VERSION
-  return frame_builder::frame({own_system, kGroundComponent, 1}, p);
+  return frame_build::frame({own_system, kGroundComponent, 1}, p);
 }
 
 bool write(links::SerialPort& port, const std::vector<std::uint8_t>& frame) {
