@@ -105,7 +105,7 @@ inline std::vector<std::uint8_t> frame(std::uint32_t id, std::vector<std::uint8_
          static_cast<std::uint8_t>(id >> 8),
          static_cast<std::uint8_t>(id >> 16)};
   }
-  if (!payload.empty()) f.insert(f.end(), payload.begin(), payload.end());  // g++ 12 warns on an empty insert here
+  for (const std::uint8_t b : payload) f.push_back(b);  // a range insert here trips a false g++ 12 bounds warning
   std::uint16_t c = crc::accumulate(crc::start, std::span<const std::uint8_t>(f).subspan(1));
   c = crc::accumulate(c, extra);
   f.push_back(static_cast<std::uint8_t>(c));
