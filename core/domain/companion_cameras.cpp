@@ -143,8 +143,8 @@ std::expected<void, std::string> CompanionCameraPath::adjustable() const {
   return check_path_name(name);
 }
 
-PictureSettings preset_picture(PicturePreset preset) {
-  switch (preset) {
+PictureSettings PicturePreset::picture() const {
+  switch (value_) {
     case PicturePreset::LowLatency: return {1536, 864, 50, "2304:1296:10:P", 50, 2000000};
     case PicturePreset::Detail: return {1920, 1080, 30, "", 30, 2000000};
     case PicturePreset::Fastest: return {1280, 720, 60, "1536:864:10:P", 60, 2000000};
@@ -153,17 +153,17 @@ PictureSettings preset_picture(PicturePreset preset) {
   return {};
 }
 
-std::optional<PicturePreset> matching_preset(const PictureSettings& picture) {
+std::optional<PicturePreset> PicturePreset::matching(const PictureSettings& picture) {
   for (PicturePreset preset : kPicturePresets)
-    if (preset_picture(preset) == picture) return preset;
+    if (preset.picture() == picture) return preset;
   return std::nullopt;
 }
 
-std::vector<PicturePreset> offered_presets(std::optional<std::string_view> sensor) {
+std::vector<PicturePreset> PicturePreset::offered(std::optional<std::string_view> sensor) {
   const bool known = sensor && sensor_modes(*sensor).has_value();
   std::vector<PicturePreset> out;
   for (PicturePreset preset : kPicturePresets) {
-    const PictureSettings picture = preset_picture(preset);
+    const PictureSettings picture = preset.picture();
     if ((picture.mode.empty() || known) && check_picture(picture, sensor)) out.push_back(preset);
   }
   return out;

@@ -190,16 +190,29 @@ std::expected<void, std::string> check_picture(const PictureSettings& picture, s
 // the media server's environment, else the message.
 std::expected<void, std::string> check_path_name(std::string_view name);
 
-// The system's ready-made pictures, in their order.
-enum class PicturePreset : std::uint8_t { LowLatency, Detail, Fastest, DataSaver };
+// One of the system's ready-made pictures. A class rather than a bare
+// enumeration so that the choice of a preset lives with the presets.
+class PicturePreset {
+ public:
+  enum Value : std::uint8_t { LowLatency, Detail, Fastest, DataSaver };
+  constexpr PicturePreset(Value v) : value_(v) {}
+  constexpr Value value() const { return value_; }
+  bool operator==(const PicturePreset&) const = default;
+
+  // The preset's picture.
+  PictureSettings picture() const;
+  // The first preset, in preset order, whose picture equals this one in all
+  // six members.
+  static std::optional<PicturePreset> matching(const PictureSettings& picture);
+  // The presets a path with that sensor can take, in preset order.
+  static std::vector<PicturePreset> offered(std::optional<std::string_view> sensor);
+
+ private:
+  Value value_;
+};
+// Every preset, in preset order.
 inline constexpr PicturePreset kPicturePresets[] = {PicturePreset::LowLatency, PicturePreset::Detail,
                                                     PicturePreset::Fastest, PicturePreset::DataSaver};
-// The picture of a preset.
-PictureSettings preset_picture(PicturePreset preset);
-// The first preset whose picture equals this one in all six members.
-std::optional<PicturePreset> matching_preset(const PictureSettings& picture);
-// The presets a path with that sensor can take, in preset order.
-std::vector<PicturePreset> offered_presets(std::optional<std::string_view> sensor);
 
 // The path part of a camera's network address (rtsp://host:8554/front/left
 // gives front/left); nothing without one.

@@ -131,18 +131,18 @@ TEST(CompanionCameraPaths, NamesTheSystemCanSet) {
 }
 
 TEST(CompanionCameraPresets, MatchingAndOffered) {
-  for (PicturePreset preset : kPicturePresets) EXPECT_EQ(matching_preset(preset_picture(preset)), preset);
-  PictureSettings low = preset_picture(PicturePreset::LowLatency);
+  for (PicturePreset preset : kPicturePresets) EXPECT_EQ(PicturePreset::matching(preset.picture()), preset);
+  PictureSettings low = PicturePreset{PicturePreset::LowLatency}.picture();
   EXPECT_EQ(low, (PictureSettings{1536, 864, 50, "2304:1296:10:P", 50, 2000000}));
   low.mode.clear();
-  EXPECT_FALSE(matching_preset(low).has_value());
-  EXPECT_EQ(preset_picture(PicturePreset::DataSaver), (PictureSettings{1280, 720, 30, "2304:1296:10:P", 30, 1000000}));
+  EXPECT_FALSE(PicturePreset::matching(low).has_value());
+  EXPECT_EQ(PicturePreset{PicturePreset::DataSaver}.picture(), (PictureSettings{1280, 720, 30, "2304:1296:10:P", 30, 1000000}));
 
   using V = std::vector<PicturePreset>;
-  EXPECT_EQ(offered_presets("imx708"), (V{PicturePreset::LowLatency, PicturePreset::Detail, PicturePreset::Fastest,
+  EXPECT_EQ(PicturePreset::offered("imx708"), (V{PicturePreset::LowLatency, PicturePreset::Detail, PicturePreset::Fastest,
                                           PicturePreset::DataSaver}));
-  EXPECT_EQ(offered_presets(std::nullopt), (V{PicturePreset::Detail}));
-  EXPECT_EQ(offered_presets("imx219"), (V{PicturePreset::Detail}));
+  EXPECT_EQ(PicturePreset::offered(std::nullopt), (V{PicturePreset::Detail}));
+  EXPECT_EQ(PicturePreset::offered("imx219"), (V{PicturePreset::Detail}));
 }
 
 TEST(CompanionCameraAddresses, PathPart) {

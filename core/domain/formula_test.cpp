@@ -1,4 +1,5 @@
 #include "core/domain/formula.hpp"
+#include "core/encoding/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,12 @@ TEST(FormulaParse, FuzzNeverCrashes) {
   int parsed = 0;
   for (int n = 0; n < 20000; ++n) {
     std::string text;
-    if (n % 2 == 0) {
+    if (n % 50 == 0) {
+      // Long runs of signs and brackets, around the nesting and length limits.
+      const std::size_t len = 300 + static_cast<std::size_t>(pick(rng)) * 2;
+      const char* runs[] = {"(", "-", "+", "2^", "-(", "abs(", "x.y)"};
+      while (text.size() < len) text += runs[static_cast<std::size_t>(pick(rng)) % std::size(runs)];
+    } else if (n % 2 == 0) {
       const std::size_t len = static_cast<std::size_t>(pick(rng)) % 60;
       for (std::size_t i = 0; i < len; ++i) {
         if (pick(rng) < 8)
@@ -268,10 +274,19 @@ TEST(FormulaParse, FuzzNeverCrashes) {
       if (v) {
         EXPECT_TRUE(std::isfinite(*v)) << text;
       }
+      // Missing values give no value, never a crash.
+      EXPECT_FALSE(evaluate(
+          f->expr, [](std::string_view) { return std::optional<double>(); },
+          [](std::string_view) { return std::optional<double>(); }))
+          << text;
     } else {
       EXPECT_FALSE(f.error().message.empty()) << text;
       if (f.error().at) {
+        // A position lies on a character of the text, or just after its end.
+        std::size_t chars = 0;
+        for (std::size_t at = 0; at < text.size(); ++chars) tesmir_core::encoding::utf8::next(text, at);
         EXPECT_GE(*f.error().at, 1u) << text;
+        EXPECT_LE(*f.error().at, chars + 1) << text;
       }
     }
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/domain/client.hpp"
+#include "core/domain/command.hpp"
 #include "core/domain/preflight.hpp"
 #include "core/encoding/json.hpp"
 
@@ -21,15 +22,8 @@ namespace tesmir_core::domain::plugin {
 namespace json = tesmir_core::encoding::json;
 
 // How much a declared command can change, never less than the commands it
-// sends: "none", "confirm" or "dangerous". These are the words of the vehicle
-// command's risk; once that enumeration is in the command records, this
-// becomes an alias of it.
-enum class Risk : std::uint8_t { None, Confirm, Dangerous };
-constexpr auto json_describe(const Risk*) {
-  using W = json::Word<Risk>;
-  return json::enumeration<Risk>("Risk",
-                                 {W{Risk::None, "none"}, W{Risk::Confirm, "confirm"}, W{Risk::Dangerous, "dangerous"}});
-}
+// sends: the words of a vehicle command's risk.
+using Risk = command::Risk;
 
 // ---------------------------------------------------------------------------
 // Panels and widgets. A plugin draws nothing itself: it declares panels made

@@ -16,22 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "core/domain/plan.hpp"
+#include "core/domain/video.hpp"
 #include "core/encoding/json.hpp"
 
 namespace tesmir_core::domain::settings {
 
 namespace json = encoding::json;
 
-// A map position, {"latitudeDeg", "longitudeDeg"}. Held as its JSON text
-// until the plan records' position type is available here.
-using LatLon = json::RawJson;
-
-// When cameras are recorded ("by-hand", "while-armed", "always") and how a
-// live view without IDR pictures is re-encoded ("automatic", "hardware",
-// "software"). Held as their JSON words until the video records are
-// available here.
-using RecordPolicy = json::RawJson;
-using Reencoder = json::RawJson;
+using LatLon = plan::LatLon;
+using RecordPolicy = video::RecordPolicy;
+using Reencoder = video::Reencoder;
 
 // ---------------------------------------------------------------------------
 // Value lists. The declaration order is each list's own order.
@@ -284,8 +279,8 @@ struct Settings {
   bool shareConversations = false;
   bool shareFlightData = false;
   std::vector<std::uint16_t> videoPorts;  // besides the program's own 5600
-  RecordPolicy videoRecording{"\"while-armed\""};
-  Reencoder videoReencoder{"\"automatic\""};
+  RecordPolicy videoRecording = RecordPolicy::WhileArmed;
+  Reencoder videoReencoder = Reencoder::Automatic;
   AgentCameras agentCameras = AgentCameras::Ask;
   bool showInMenuBar = true;
   bool startAtLogin = false;

@@ -54,8 +54,8 @@ TEST(SettingsJson, VersionAloneReadsEveryDefault) {
   EXPECT_EQ(s.simulatorLogMaxBytes, 0u);
   EXPECT_EQ(s.launchAction, LaunchAction::Window);
   EXPECT_TRUE(s.usageAnalytics);
-  EXPECT_EQ(s.videoRecording.text, R"("while-armed")");
-  EXPECT_EQ(s.videoReencoder.text, R"("automatic")");
+  EXPECT_EQ(s.videoRecording, tesmir_core::domain::video::RecordPolicy::WhileArmed);
+  EXPECT_EQ(s.videoReencoder, tesmir_core::domain::video::Reencoder::Automatic);
   EXPECT_EQ(s.agentCameras, AgentCameras::Ask);
   EXPECT_TRUE(s.showInMenuBar);
   EXPECT_EQ(s.messageNotifySeverity, 4);
@@ -105,8 +105,8 @@ TEST(SettingsJson, EveryMemberRoundTrips) {
   s.shareConversations = true;
   s.shareFlightData = true;
   s.videoPorts = {5601, 5602};
-  s.videoRecording = json::RawJson{R"("always")"};
-  s.videoReencoder = json::RawJson{R"("software")"};
+  s.videoRecording = tesmir_core::domain::video::RecordPolicy::Always;
+  s.videoReencoder = tesmir_core::domain::video::Reencoder::Software;
   s.agentCameras = AgentCameras::Never;
   s.showInMenuBar = false;
   s.startAtLogin = true;
@@ -142,9 +142,9 @@ TEST(SettingsJson, EveryMemberRoundTrips) {
   s.trafficControls.sites = {{"s1", "Field", -338688000, 1512093000, 40}};
   s.terrainDataset = TerrainDataset::Copernicus;
   s.vehicleTerrainDatasets = {{"v1", TerrainDataset::Alos}};
-  s.terrainAreas = {{"ta1", "Farm", {json::RawJson{point(1.5, 2.0)}}, false}};
+  s.terrainAreas = {{"ta1", "Farm", {{1.5, 2.0}}, false}};
   s.vehiclesWithoutTerrainAreas = {"v3", "v2"};
-  s.terrainOnVehicles = {{"v1", "ta1", {json::RawJson{point(1.5, 2.0)}}, 100, TerrainDataset::Alos, "2024.1",
+  s.terrainOnVehicles = {{"v1", "ta1", {{1.5, 2.0}}, 100, TerrainDataset::Alos, "2024.1",
                           {{"S34E151", {{0, 1}, {65535, 2}}}}, 3, true, 1700000000000000, false}};
   s.version = 42;
 
@@ -253,6 +253,11 @@ TEST(SettingsJson, RefusedRecords) {
       {R"({"version":1,"autoDeleteDays":{"caches":3}})",
        "unknown variant `caches`, expected one of `tlogs`, `event-log`, `database`, `backups`, `logs`, `plugins`, "
        "`video`, `simulators`, `simulator-logs`, `simulator-data`, `parameters`, `vehicle-files`, `demo-videos`"},
+      {R"({"version":1,"videoRecording":"armed"})",
+       "unknown variant `armed`, expected one of `by-hand`, `while-armed`, `always`"},
+      {R"({"version":1,"videoReencoder":7})", "invalid type: integer `7`, expected variant identifier"},
+      {R"({"version":1,"terrainAreas":[{"id":"a","name":"n","points":[{"latitudeDeg":1}]}]})",
+       "missing field `longitudeDeg`"},
       {R"({"version":1,"terrainDataset":"srtm"})", "unknown variant `srtm`, expected `alos` or `copernicus`"},
       {R"({"version":1,"simBuilds":[{"id":"s","name":"n"}]})", "missing field `path`"},
       {R"({"version":1,"trafficControls":{"sites":[{"id":"s","name":"n","longitudeE7":1}]}})",
@@ -309,7 +314,7 @@ TEST(TerrainAreaJson, StoredFormsConvert) {
     auto got = json::from_string<TerrainArea>(c.text);
     ASSERT_TRUE(got) << got.error().text();
     std::vector<std::string> texts;
-    for (const auto& p : got->points) texts.push_back(p.text);
+    for (const auto& p : got->points) texts.push_back(json::to_string(p));
     EXPECT_EQ(texts, c.points);
     EXPECT_EQ(got->enabled, c.enabled);
     // Written back without bounds; reads back the same.
