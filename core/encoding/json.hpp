@@ -1298,6 +1298,16 @@ std::string to_string(const T& v) {
   return out;
 }
 
+// The same text indented for people: two spaces per level, a space after
+// each colon, empty objects and arrays kept as {} and [].
+std::string indent(std::string_view compact);
+
+// Indented JSON text, with the members and values of the compact form.
+template <class T>
+std::string to_pretty_string(const T& v) {
+  return indent(to_string(v));
+}
+
 template <class T>
 void write(std::string& out, const T& v) {
   Codec<T>::write(out, v);

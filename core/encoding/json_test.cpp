@@ -396,3 +396,19 @@ TEST(JsonSchema, RecordsEnumsAndUnions) {
             std::string::npos)
       << out;
 }
+
+TEST(JsonIndented, TwoSpacesPerLevelAndStringsUntouched) {
+  const std::pair<const char*, const char*> table[] = {
+      {R"({"a":1,"b":[],"c":{},"d":[1,{"e":"x,:{}[\"]"}]})",
+       "{\n  \"a\": 1,\n  \"b\": [],\n  \"c\": {},\n  \"d\": [\n    1,\n    {\n      \"e\": \"x,:{}[\\\"]\"\n    }\n  ]\n}"},
+      {R"([])", "[]"},
+      {R"("a\\")", R"("a\\")"},
+      {R"(1.5)", "1.5"},
+  };
+  for (const auto& [compact, want] : table) {
+    EXPECT_EQ(json::indent(compact), want);
+    auto back = json::parse(want);  // the indented text reads to the same value
+    ASSERT_TRUE(back);
+    EXPECT_EQ(json::to_string(*back), compact);
+  }
+}
