@@ -1012,7 +1012,9 @@ struct Event {
   std::uint64_t seq = 0;   // one more than the last event applied to the state
   std::uint64_t tsUs = 0;  // wall-clock time of the commit, microseconds since the Unix epoch
   Actor actor;
-  Change change;
+  // Starts as a kind that is cheap to make: every journal line read begins
+  // from a default event, and the first kind carries a whole workspace layout.
+  Change change{LinkRemoved{}};
   bool operator==(const Event&) const = default;
 };
 
