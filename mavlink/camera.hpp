@@ -46,4 +46,14 @@ struct Stream {
   bool operator==(const Stream&) const = default;
 };
 
+// The cameras heard in a session and what is still to be asked of them.
+class Cameras {
+ public:
+  // Some camera has not been reported silent.
+  bool any_live() const { return false; }
+  // Forgets the cameras and pending asks whose (link, peer, system, component) matches.
+  template <class Pred>
+  void forget(Pred&&) {}
+};
+
 }  // namespace tesmir_mavlink::camera

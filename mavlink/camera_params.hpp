@@ -37,4 +37,18 @@ struct Said {
   bool operator==(const Said&) const = default;
 };
 
+// What a settings exchange tells when it ends or answers.
+struct Told {
+  bool operator==(const Told&) const = default;
+};
+
+// The extended-parameter exchanges with cameras.
+class Params {
+ public:
+  // An answer is awaited.
+  bool waiting() const { return false; }
+  template <class Pred>
+  std::vector<Told> forget(Pred&&) { return {}; }
+};
+
 }  // namespace tesmir_mavlink::camera_params

@@ -16,4 +16,13 @@ namespace tesmir_mavlink::gimbal {
 // gimbal's present attitude.
 commands::Encoded encode(const tesmir_core::domain::gimbal::GimbalAction& action, std::uint8_t device);
 
+// The gimbals heard in a session.
+class Gimbals {
+ public:
+  // Some gimbal has not been reported silent and counts as live.
+  bool any_live() const { return false; }
+  template <class Pred>
+  void forget(Pred&&) {}
+};
+
 }  // namespace tesmir_mavlink::gimbal

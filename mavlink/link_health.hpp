@@ -21,6 +21,9 @@ using tesmir_core::domain::telemetry::LinkHealth;
 using tesmir_core::domain::telemetry::RoundTripMissing;
 
 // A vehicle as heard on one link from one peer.
+// Whether the uplink probe gets answers over an address.
+enum class Uplink : std::uint8_t { NotKnown, Answered, NotAnswered };
+
 struct Key {
   std::string link;
   std::string peer;

@@ -1,0 +1,98 @@
+#include "mavlink/session.hpp"
+
+#include <algorithm>
+
+namespace tesmir_mavlink::session {
+
+SessionConfig make_config(std::uint64_t presence_stale_ms, std::uint64_t presence_offline_ms) {
+  SessionConfig config;
+  config.stale_after_us = presence_stale_ms * 1000;
+  config.offline_after_us = std::max(presence_stale_ms, presence_offline_ms) * 1000;
+  return config;
+}
+
+std::vector<std::unique_ptr<producers::Producer>> make_producers() {
+  using namespace producers;
+  std::vector<std::unique_ptr<Producer>> all;
+  all.reserve(16);
+  all.push_back(std::make_unique<Fused>());
+  all.push_back(std::make_unique<Gps>());
+  all.push_back(std::make_unique<AttitudeProducer>());
+  all.push_back(std::make_unique<QuaternionProducer>());
+  all.push_back(std::make_unique<Power>());
+  all.push_back(std::make_unique<Hud>());
+  all.push_back(std::make_unique<MissionProgress>());
+  all.push_back(std::make_unique<Navigation>());
+  all.push_back(std::make_unique<Home>());
+  all.push_back(std::make_unique<Origin>());
+  all.push_back(std::make_unique<Servos>());
+  all.push_back(std::make_unique<RcInputs>());
+  all.push_back(std::make_unique<Health>());
+  all.push_back(std::make_unique<Terrain>());
+  all.push_back(std::make_unique<Gimbal>());
+  all.push_back(std::make_unique<CameraTracking>());
+  return all;
+}
+
+bool Vehicle::px4() const {
+  if (autopilot.size() != 3) return false;
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  return lower(autopilot[0]) == 'p' && lower(autopilot[1]) == 'x' && autopilot[2] == '4';
+}
+
+Session::Session(SessionConfig config) : config_(config), producers(make_producers()) {
+  // A daemon started with an offline time below its stale time treats
+  // vehicles as offline only once they are stale.
+  config_.offline_after_us = std::max(config_.offline_after_us, config_.stale_after_us);
+}
+
+namespace {
+bool named(const Vehicle& vehicle, std::string_view id) {
+  if (vehicle.observation.vehicle == id) return true;
+  return std::ranges::find(vehicle.observation.aliases, id) != vehicle.observation.aliases.end();
+}
+}  // namespace
+
+const Vehicle* Session::vehicle_named(std::string_view id) const {
+  for (const auto& [address, vehicle] : vehicles)
+    if (named(vehicle, id)) return &vehicle;
+  return nullptr;
+}
+
+Vehicle* Session::vehicle_named(std::string_view id) {
+  return const_cast<Vehicle*>(std::as_const(*this).vehicle_named(id));
+}
+
+std::optional<Address> Session::find(std::string_view id) const {
+  if (auto it = route.current_routes.find(std::string(id)); it != route.current_routes.end()) return it->second;
+  // An earlier id of a vehicle leads to the route of its present id.
+  for (const auto& [address, vehicle] : vehicles) {
+    if (!named(vehicle, id)) continue;
+    if (auto it = route.current_routes.find(vehicle.observation.vehicle); it != route.current_routes.end())
+      return it->second;
+  }
+  return std::nullopt;
+}
+
+std::vector<router::VehicleRoute> Session::routes() const {
+  std::vector<router::VehicleRoute> all;
+  all.reserve(route.current_routes.size());
+  for (const auto& [vehicle, address] : route.current_routes) all.push_back({vehicle, address.link, address.peer});
+  return all;
+}
+
+std::optional<Address> Session::companion_address(const Address& address, std::uint8_t component) const {
+  if (vehicles.contains(address) || component < 191 || component > 194) return std::nullopt;
+  for (const auto& [at, vehicle] : vehicles)
+    if (at.link == address.link && at.system == address.system) return at;
+  return std::nullopt;
+}
+
+std::vector<std::pair<const Address*, const Vehicle*>> Session::addresses() const {
+  std::vector<std::pair<const Address*, const Vehicle*>> all;
+  all.reserve(vehicles.size());
+  for (const auto& [address, vehicle] : vehicles) all.emplace_back(&address, &vehicle);
+  return all;
+}
+
+}  // namespace tesmir_mavlink::session
