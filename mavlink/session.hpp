@@ -556,6 +556,23 @@ class Session {
   std::vector<std::string> remove_link(const std::string& link);
   bool needs_tick() const;
 
+  // ---- Mode checks and command clean-up.
+
+  // ---- Message streams.
+
+  // ---- Addressed frames for the data plane.
+
+  // ---- Camera settings and definition files.
+
+  // ---- Camera registry requests.
+
+  // ---- MAVLink FTP output and transfer steps.
+
+  // ---- Gimbal control.
+
+  // ---- Terrain answers.
+
+
   // ---- State, public so that the session's operations in several files and
   // the tests can reach it; the session is one record.
   SessionConfig config_;
