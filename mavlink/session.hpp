@@ -563,10 +563,14 @@ class Session {
   // ---- Addressed frames for the data plane.
 
   // ---- Camera settings and definition files.
+  Effects camera_file_event(const camera_file::Key& key, const files::Event& event, std::uint64_t now);
+  // The report a settings exchange's tell becomes, if any.
+  std::optional<Effect> camera_told(const camera_params::Told& told);
 
   // ---- Camera registry requests.
 
   // ---- MAVLink FTP output and transfer steps.
+  Effects ftp_output(const Address& address, files::Output output, std::uint64_t now);
 
   // ---- Gimbal control.
 
