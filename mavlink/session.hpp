@@ -573,8 +573,29 @@ class Session {
   Effects ftp_output(const Address& address, files::Output output, std::uint64_t now);
 
   // ---- Gimbal control.
+  // Turns a vehicle's gimbal at the given rates (rad/s); a rate supersedes a stop.
+  Effects gimbal_rates(std::string_view vehicle, std::uint8_t manager, std::uint8_t device, float pitch_rate,
+                       float yaw_rate);
+  // Stops a gimbal now (or as soon as it can be reached), and twice more on the next ticks.
+  Effects gimbal_stop(std::string_view vehicle, std::uint8_t manager, std::uint8_t device);
+  // The tick's repetition of the stops remembered in `gimbal_stops`.
+  Effects repeat_gimbal_stops(std::uint64_t now);
+  // Watches a vehicle's gimbals, under the id last given for it, or stops watching them.
+  void watch_gimbals(std::string_view vehicle, bool watch);
+  // One gimbal rate frame to the manager at (address, manager), in the form its autopilot takes.
+  Effect gimbal_rates_to(const Address& address, std::uint8_t manager, std::uint8_t device, float pitch_rate,
+                         float yaw_rate);
+  // The gimbal registry's requests due now, as frames.
+  Effects ask_gimbals(std::uint64_t now);
+  // One request of the gimbal registry as a COMMAND_LONG to the gimbal's manager.
+  Effect ask_gimbal(const gimbal::Address& address, const gimbal::Request& request);
 
   // ---- Terrain answers.
+  // Queues the groups that answer a vehicle's terrain request and sends what is due.
+  Effects terrain_data(std::string_view vehicle, const std::vector<terrain::Group>& groups,
+                       const terrain::Request& request, std::uint64_t now);
+  // Sends the terrain groups due now, then one report per grid block sent.
+  Effects send_terrain(std::uint64_t now);
 
 
   // ---- State, public so that the session's operations in several files and
