@@ -148,7 +148,9 @@ bool same_vehicle(const Address& a, const Address& b) {
 }
 
 bool same_bits(const std::array<float, 6>& a, const std::array<float, 6>& b) {
-  return std::ranges::equal(a, b, [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); });
+  return std::ranges::equal(a, b, [](float x, float y) {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+  });
 }
 
 // The first ask at once, then at least `gap` apart, at most three.

@@ -1,6 +1,7 @@
 #pragma once
-// Operator gimbal actions as gimbal-manager commands (MAVLink gimbal
-// protocol v2).
+// The ground side of the MAVLink gimbal manager protocol (v2): operator
+// gimbal actions as gimbal-manager commands, the rate frames that steer a
+// gimbal while a stick is held, and the registry of the gimbal managers heard.
 
 #include <array>
 #include <cstdint>
