@@ -6,14 +6,17 @@
 // the engine), in the order it made them.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "mavlink/frame_build.hpp"
 #include "mavlink/gimbal.hpp"
 #include "mavlink/link_health.hpp"
+#include "mavlink/named.hpp"
 #include "mavlink/producers.hpp"
 #include "mavlink/px4_events.hpp"
 #include "mavlink/px4_metadata.hpp"
@@ -561,6 +565,47 @@ class Session {
   // ---- Message streams.
 
   // ---- Addressed frames for the data plane.
+  // One frame to a vehicle address, from the own system id and component 190,
+  // with the next sequence number (taken even when the message turns out spoilt,
+  // in which case nothing is sent). The message is given as it is, or made from
+  // the address after the sequence number is taken.
+  Effects send_address(const Address& address, const frame_build::Payload& message);
+  template <class Make>
+    requires std::is_invocable_r_v<frame_build::Payload, Make&, const Address&>
+  Effects send_address(const Address& address, Make&& make) {
+    const frame_build::Header header = next_header();
+    return addressed(address, header, make(address));
+  }
+  // A plugin's message by name to a vehicle (its id or an earlier one) on its
+  // command route, from `own_system` and component 190. Nothing, and no
+  // sequence number used, when the vehicle has no route or the message cannot
+  // be encoded.
+  Effects send_to(std::string_view vehicle, const named::NamedMessage& message, std::uint8_t own_system);
+  // The messages the data plane sends through `send_address`: the ground
+  // station's heartbeat; a TIMESYNC request to the autopilot at an address or
+  // to one of its companion computers; the answer to a computer's TIMESYNC
+  // request, to the asker's own ids.
+  static frame_build::Payload ground_heartbeat();
+  static frame_build::Payload timesync_to_vehicle(const Address& address, std::int64_t ts1);
+  static frame_build::Payload timesync_to_computer(const Address& address, std::uint8_t component, std::int64_t ts1);
+  static frame_build::Payload timesync_answer(std::int64_t tc1, std::int64_t ts1, std::uint8_t system,
+                                              std::uint8_t component);
+  // The wall clock as a TIMESYNC `tc1`: nanoseconds since the Unix epoch, 0
+  // before it, the largest signed 64-bit value when it does not fit.
+  template <class Rep, class Period>
+  static std::int64_t wall_clock_ns(std::chrono::duration<Rep, Period> since_epoch) {
+    using namespace std::chrono;
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    if (since_epoch <= duration<Rep, Period>::zero()) return 0;
+    const auto whole = floor<seconds>(since_epoch);
+    if (whole.count() > most / 1'000'000'000) return most;
+    const std::int64_t base = static_cast<std::int64_t>(whole.count()) * 1'000'000'000;
+    const std::int64_t rest = duration_cast<nanoseconds>(since_epoch - whole).count();
+    return rest > most - base ? most : base + rest;
+  }
+  // The send effect of one frame to an address; none when the message is spoilt.
+  static Effects addressed(const Address& address, const frame_build::Header& header,
+                           const frame_build::Payload& message);
 
   // ---- Camera settings and definition files.
   Effects camera_file_event(const camera_file::Key& key, const files::Event& event, std::uint64_t now);
