@@ -561,6 +561,26 @@ class Session {
   bool needs_tick() const;
 
   // ---- Mode checks and command clean-up.
+  // Steps of the session's operations that end pending work early; each
+  // appends its reports to `effects` and sends nothing.
+  // An accepted command. A PX4 vehicle may acknowledge a mode change and stay
+  // in its old mode, so an accepted DO_SET_MODE sent as COMMAND_LONG without a
+  // follow-up is confirmed by the vehicle's heartbeats first. True when the
+  // command was taken on here (reported or being checked); false when it is no
+  // such command and the caller reports it accepted itself.
+  bool check_px4_mode(const PendingCommand& command, std::uint64_t now, Effects& effects);
+  // A heartbeat of the vehicle at `address` showing `custom_mode`.
+  void modes_heard(const Address& address, std::uint32_t custom_mode, Effects& effects);
+  // A STATUSTEXT of the vehicle at `address`, arrived at `now`.
+  void status_text(const Address& address, std::string_view text, std::uint64_t now, Effects& effects);
+  // Reports the mode checks 3 s old or older.
+  void expire_mode_checks(std::uint64_t now, Effects& effects);
+  // A new motor or actuator test goes to `address`: the older ones are withdrawn.
+  void replace_motor_test(const Address& address, Effects& effects);
+  // A command that supersedes a heading goes to `address`: pending headings are dropped.
+  void cancel_heading(const Address& address, Effects& effects);
+  // Reports the terrain checks unanswered for more than 5 s.
+  void unanswered_checks(std::uint64_t now, Effects& effects);
 
   // ---- Message streams.
 
