@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -583,6 +584,38 @@ class Session {
   void unanswered_checks(std::uint64_t now, Effects& effects);
 
   // ---- Message streams.
+  // A message stream asked of vehicles: its message id, the interval asked
+  // for and whether it is asked again when it falls silent.
+  struct StreamEntry {
+    std::uint32_t message = 0;
+    std::uint64_t interval_us = 0;
+    bool kept_alive = false;
+    bool operator==(const StreamEntry&) const = default;
+  };
+  // The streams asked of every vehicle, in asking order; PX4 vehicles get the
+  // PX4 ones after them. The magnetometer-calibration pair is asked only when
+  // a calibration starts.
+  static std::span<const StreamEntry> common_streams();
+  static std::span<const StreamEntry> px4_streams();
+  static std::span<const StreamEntry> mag_cal_stream_entries();
+  // A vehicle's streams in asking order, and its stream map with every state empty.
+  static std::vector<StreamEntry> stream_list(bool px4);
+  static std::map<std::uint32_t, Stream> make_streams(bool px4);
+  // The first requests to the vehicle at `address`: SET_MESSAGE_INTERVAL for
+  // each of its streams, every frame with the same sequence number (the next
+  // one, or the one given), sent to the address.
+  Effects first_asks(const Address& address);
+  Effects first_asks(const Address& address, std::uint8_t sequence) const;
+  // The magnetometer-calibration streams, each frame with its own sequence number.
+  Effects mag_cal_streams(const Address& address);
+  // Whether a silent stream is to be asked again at `now`; counts the ask, or
+  // gives the stream up after three.
+  static bool reask_due(Stream& stream, std::uint64_t interval_us, std::uint64_t watch_us, std::uint64_t now);
+  // Asks again for the silent kept-alive streams of online vehicles on links
+  // that are not paused, once their streams had time to settle.
+  void keep_streams(std::uint64_t now, Effects& effects);
+  // Forgets the (link, peer) pairs not heard for longer than the peer-forget time.
+  void forget_silent_peers(std::uint64_t now);
 
   // ---- Addressed frames for the data plane.
   // One frame to a vehicle address, from the own system id and component 190,
