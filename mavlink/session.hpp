@@ -6,14 +6,18 @@
 // the engine), in the order it made them.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "mavlink/frame_build.hpp"
 #include "mavlink/gimbal.hpp"
 #include "mavlink/link_health.hpp"
+#include "mavlink/named.hpp"
 #include "mavlink/producers.hpp"
 #include "mavlink/px4_events.hpp"
 #include "mavlink/px4_metadata.hpp"
@@ -557,10 +562,103 @@ class Session {
   bool needs_tick() const;
 
   // ---- Mode checks and command clean-up.
+  // Steps of the session's operations that end pending work early; each
+  // appends its reports to `effects` and sends nothing.
+  // An accepted command. A PX4 vehicle may acknowledge a mode change and stay
+  // in its old mode, so an accepted DO_SET_MODE sent as COMMAND_LONG without a
+  // follow-up is confirmed by the vehicle's heartbeats first. True when the
+  // command was taken on here (reported or being checked); false when it is no
+  // such command and the caller reports it accepted itself.
+  bool check_px4_mode(const PendingCommand& command, std::uint64_t now, Effects& effects);
+  // A heartbeat of the vehicle at `address` showing `custom_mode`.
+  void modes_heard(const Address& address, std::uint32_t custom_mode, Effects& effects);
+  // A STATUSTEXT of the vehicle at `address`, arrived at `now`.
+  void status_text(const Address& address, std::string_view text, std::uint64_t now, Effects& effects);
+  // Reports the mode checks 3 s old or older.
+  void expire_mode_checks(std::uint64_t now, Effects& effects);
+  // A new motor or actuator test goes to `address`: the older ones are withdrawn.
+  void replace_motor_test(const Address& address, Effects& effects);
+  // A command that supersedes a heading goes to `address`: pending headings are dropped.
+  void cancel_heading(const Address& address, Effects& effects);
+  // Reports the terrain checks unanswered for more than 5 s.
+  void unanswered_checks(std::uint64_t now, Effects& effects);
 
   // ---- Message streams.
+  // A message stream asked of vehicles: its message id, the interval asked
+  // for and whether it is asked again when it falls silent.
+  struct StreamEntry {
+    std::uint32_t message = 0;
+    std::uint64_t interval_us = 0;
+    bool kept_alive = false;
+    bool operator==(const StreamEntry&) const = default;
+  };
+  // The streams asked of every vehicle, in asking order; PX4 vehicles get the
+  // PX4 ones after them. The magnetometer-calibration pair is asked only when
+  // a calibration starts.
+  static std::span<const StreamEntry> common_streams();
+  static std::span<const StreamEntry> px4_streams();
+  static std::span<const StreamEntry> mag_cal_stream_entries();
+  // A vehicle's streams in asking order, and its stream map with every state empty.
+  static std::vector<StreamEntry> stream_list(bool px4);
+  static std::map<std::uint32_t, Stream> make_streams(bool px4);
+  // The first requests to the vehicle at `address`: SET_MESSAGE_INTERVAL for
+  // each of its streams, every frame with the same sequence number (the next
+  // one, or the one given), sent to the address.
+  Effects first_asks(const Address& address);
+  Effects first_asks(const Address& address, std::uint8_t sequence) const;
+  // The magnetometer-calibration streams, each frame with its own sequence number.
+  Effects mag_cal_streams(const Address& address);
+  // Whether a silent stream is to be asked again at `now`; counts the ask, or
+  // gives the stream up after three.
+  static bool reask_due(Stream& stream, std::uint64_t interval_us, std::uint64_t watch_us, std::uint64_t now);
+  // Asks again for the silent kept-alive streams of online vehicles on links
+  // that are not paused, once their streams had time to settle.
+  void keep_streams(std::uint64_t now, Effects& effects);
+  // Forgets the (link, peer) pairs not heard for longer than the peer-forget time.
+  void forget_silent_peers(std::uint64_t now);
 
   // ---- Addressed frames for the data plane.
+  // One frame to a vehicle address, from the own system id and component 190,
+  // with the next sequence number (taken even when the message turns out spoilt,
+  // in which case nothing is sent). The message is given as it is, or made from
+  // the address after the sequence number is taken.
+  Effects send_address(const Address& address, const frame_build::Payload& message);
+  template <class Make>
+    requires std::is_invocable_r_v<frame_build::Payload, Make&, const Address&>
+  Effects send_address(const Address& address, Make&& make) {
+    const frame_build::Header header = next_header();
+    return addressed(address, header, make(address));
+  }
+  // A plugin's message by name to a vehicle (its id or an earlier one) on its
+  // command route, from `own_system` and component 190. Nothing, and no
+  // sequence number used, when the vehicle has no route or the message cannot
+  // be encoded.
+  Effects send_to(std::string_view vehicle, const named::NamedMessage& message, std::uint8_t own_system);
+  // The messages the data plane sends through `send_address`: the ground
+  // station's heartbeat; a TIMESYNC request to the autopilot at an address or
+  // to one of its companion computers; the answer to a computer's TIMESYNC
+  // request, to the asker's own ids.
+  static frame_build::Payload ground_heartbeat();
+  static frame_build::Payload timesync_to_vehicle(const Address& address, std::int64_t ts1);
+  static frame_build::Payload timesync_to_computer(const Address& address, std::uint8_t component, std::int64_t ts1);
+  static frame_build::Payload timesync_answer(std::int64_t tc1, std::int64_t ts1, std::uint8_t system,
+                                              std::uint8_t component);
+  // The wall clock as a TIMESYNC `tc1`: nanoseconds since the Unix epoch, 0
+  // before it, the largest signed 64-bit value when it does not fit.
+  template <class Rep, class Period>
+  static std::int64_t wall_clock_ns(std::chrono::duration<Rep, Period> since_epoch) {
+    using namespace std::chrono;
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    if (since_epoch <= duration<Rep, Period>::zero()) return 0;
+    const auto whole = floor<seconds>(since_epoch);
+    if (whole.count() > most / 1'000'000'000) return most;
+    const std::int64_t base = static_cast<std::int64_t>(whole.count()) * 1'000'000'000;
+    const std::int64_t rest = duration_cast<nanoseconds>(since_epoch - whole).count();
+    return rest > most - base ? most : base + rest;
+  }
+  // The send effect of one frame to an address; none when the message is spoilt.
+  static Effects addressed(const Address& address, const frame_build::Header& header,
+                           const frame_build::Payload& message);
 
   // ---- Camera settings and definition files.
   Effects camera_file_event(const camera_file::Key& key, const files::Event& event, std::uint64_t now);
