@@ -535,6 +535,11 @@ class Session {
   std::vector<router::VehicleRoute> all_routes() const;
   std::vector<PeerKey> redundant_sources(const std::string& link, const std::string& peer,
                                          std::uint8_t system) const;
+  // The record of one of a vehicle's addresses as reported to the engine, given
+  // the vehicle's command and telemetry routes.
+  tesmir_core::domain::vehicle::VehicleRoute route_record(const Address& address, std::uint64_t now,
+                                                          const std::optional<Address>& command,
+                                                          const std::optional<Address>& telemetry) const;
 
   // ---- Route choice and link events.
   Effects reconcile(Effects effects, std::uint64_t now);
