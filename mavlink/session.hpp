@@ -549,6 +549,8 @@ class Session {
   Effects transport_lost(const std::string& link, std::uint64_t now);
   void transport_peer_send_health(const std::string& link, const std::set<std::string>& failing_peers);
   Effects interrupt_route(const Address& address);
+  // The effects of the events an FTP client gives when its route is given up.
+  static Effects interrupted_file_events(const std::string& vehicle, std::vector<files::Event> events);
   std::optional<Address> command_address(std::string_view vehicle) const;
   std::optional<std::string> vehicle_at(const std::string& link, const std::string& peer, std::uint8_t system) const;
   std::optional<std::string> vehicle_of(const std::string& link, const std::string& peer, std::uint8_t system,

@@ -296,3 +296,395 @@ TEST(SessionRouteTests, AllRoutesAndRedundantSources) {
 
 }  // namespace
 }  // namespace tesmir_mavlink::session
+
+namespace tesmir_mavlink::session {
+namespace {
+
+std::vector<Observation> observations(const Effects& effects) {
+  std::vector<Observation> all;
+  for (const auto& effect : effects)
+    if (const auto* seen = std::get_if<VehicleObserved>(&effect)) all.push_back(*seen->observation);
+  return all;
+}
+
+std::vector<CommandResult> command_results(const Effects& effects) {
+  std::vector<CommandResult> all;
+  for (const auto& effect : effects)
+    if (const auto* result = std::get_if<CommandResult>(&effect)) all.push_back(*result);
+  return all;
+}
+
+// One vehicle "v" heard over a preferred radio link and a network link.
+class SessionRoutes : public ::testing::Test {
+ protected:
+  SessionRoutes() {
+    session.route.connection_order = {"radio", "net"};
+    for (const auto& address : {kRadio, kNet}) {
+      auto v = heard("v", 0);
+      v.observation.link = address.link;
+      v.observation.peer = address.peer;
+      v.observation.system = address.system;
+      session.vehicles[address] = v;
+    }
+  }
+  // Both addresses (or one) heard at `now`.
+  void hear(std::uint64_t now, std::initializer_list<Address> addresses = {kRadio, kNet}) {
+    for (const auto& a : addresses) {
+      session.vehicles.at(a).observation.heard_at_us = now;
+      session.vehicles.at(a).observation.presence = Presence::Online;
+    }
+  }
+  std::optional<Address> current() const {
+    auto it = session.route.current_routes.find("v");
+    return it == session.route.current_routes.end() ? std::nullopt : std::optional{it->second};
+  }
+  // Reconciles at `now` and gives the one observation of "v" it sent, if any.
+  std::optional<Observation> step(std::uint64_t now) {
+    auto seen = observations(last = session.reconcile({}, now));
+    if (seen.empty()) return std::nullopt;
+    EXPECT_EQ(seen.size(), 1u);
+    return seen.front();
+  }
+  // Starts on the network link while the radio is silent, then hears the radio again at `back`.
+  void on_net_radio_back(std::uint64_t back) {
+    hear(kNow, {kNet});
+    step(kNow);
+    ASSERT_EQ(current(), kNet);
+    hear(back);
+    step(back);
+  }
+  Session session{SessionConfig{}};
+  Effects last;
+};
+
+TEST_F(SessionRoutes, FirstHeardUsesTheHighestPreference) {
+  hear(kNow);
+  auto seen = step(kNow);
+  ASSERT_TRUE(seen && seen->connections);
+  const auto& c = *seen->connections;
+  EXPECT_TRUE(c.commandAvailable);
+  EXPECT_EQ(c.reason, "Using the highest-preference available connection radio");
+  EXPECT_EQ(c.epoch, 1u);
+  ASSERT_EQ(c.routes.size(), 2u);
+  EXPECT_EQ(c.routes[0].linkId, "radio");
+  EXPECT_TRUE(c.routes[0].selected && c.routes[0].telemetry);
+  EXPECT_EQ(c.routes[0].reason, "In use");
+  EXPECT_EQ(c.routes[1].reason, "Available");
+  EXPECT_EQ(c.holds, std::vector<RouteHold>{});
+  EXPECT_EQ(c.chosen, std::nullopt);
+  EXPECT_EQ(c.returnsTo, std::nullopt);
+  EXPECT_EQ(seen->presence, Presence::Online);
+  EXPECT_EQ(seen->link, "radio");
+  EXPECT_EQ(current(), kRadio);
+  EXPECT_EQ(session.route.telemetry_routes.at("v"), kRadio);
+  // Nothing changed: nothing is sent again.
+  hear(kNow + 1000);
+  EXPECT_EQ(step(kNow + 1000), std::nullopt);
+}
+
+TEST_F(SessionRoutes, ReturnsToTheBetterRouteOnlyAfterTenQuietSeconds) {
+  const std::uint64_t back = kNow + 1'000'000;
+  on_net_radio_back(back);
+  EXPECT_EQ(current(), kNet);
+  EXPECT_EQ(session.route.usable_since.at(kRadio), back);
+
+  hear(back + 9'999'999);
+  auto before = step(back + 9'999'999);
+  EXPECT_EQ(current(), kNet);
+  if (before) EXPECT_EQ(before->connections->returnsTo, std::nullopt);
+
+  hear(back + 10'000'000);
+  auto seen = step(back + 10'000'000);
+  EXPECT_EQ(current(), kRadio);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->connections->reason, "Using radio because the preferred connection recovered");
+  EXPECT_EQ(seen->connections->epoch, 2u);
+  EXPECT_EQ(session.route.route_epochs.at("v"), 2u);
+  EXPECT_EQ(session.route.telemetry_routes.at("v"), kRadio);
+}
+
+TEST_F(SessionRoutes, ABreakRestartsTheQuietTime) {
+  const std::uint64_t back = kNow + 1'000'000;
+  on_net_radio_back(back);
+  // The radio drops for one step, then returns.
+  hear(back + 5'000'000, {kNet});
+  session.route.send_failed_links.insert("radio");
+  step(back + 5'000'000);
+  EXPECT_FALSE(session.route.usable_since.contains(kRadio));
+  session.route.send_failed_links.clear();
+  hear(back + 6'000'000);
+  step(back + 6'000'000);
+  hear(back + 12'000'000);
+  step(back + 12'000'000);
+  EXPECT_EQ(current(), kNet);
+  hear(back + 16'000'000);
+  step(back + 16'000'000);
+  EXPECT_EQ(current(), kRadio);
+}
+
+TEST_F(SessionRoutes, HoldsKeepTheLowerRouteAndNameWhereItReturns) {
+  const std::uint64_t back = kNow + 1'000'000;
+  on_net_radio_back(back);
+  session.vehicles.at(kNet).armed = true;
+  session.pending.push_back({.id = "cmd", .to = kNet});
+  const std::uint64_t settled = back + 10'000'000;
+  hear(settled);
+  auto seen = step(settled);
+  EXPECT_EQ(current(), kNet);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->connections->returnsTo, "radio");
+  EXPECT_EQ(seen->connections->holds, (std::vector{RouteHold::Armed, RouteHold::Command}));
+  EXPECT_EQ(seen->connections->reason, "Using the highest-preference available connection net");
+
+  session.vehicles.at(kNet).armed = false;
+  hear(settled + 1);
+  step(settled + 1);
+  EXPECT_EQ(current(), kNet);  // the command still runs
+
+  session.pending.clear();
+  hear(settled + 2);
+  seen = step(settled + 2);
+  EXPECT_EQ(current(), kRadio);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->connections->returnsTo, std::nullopt);
+  EXPECT_EQ(seen->connections->holds, std::vector<RouteHold>{});
+}
+
+TEST_F(SessionRoutes, AFailingRouteIsLeftAtOnceAndItsWorkAnswered) {
+  hear(kNow);
+  step(kNow);
+  ASSERT_EQ(current(), kRadio);
+  auto& radio = session.vehicles.at(kRadio);
+  radio.params = {{"A", 1.0f}};
+  radio.param_count = 7;
+  radio.boot_us = 42;
+  radio.boot_reported = true;
+  radio.time_boot_ms = 9000;
+  radio.mission_identity = 77;
+  session.pending.push_back({.id = "on-radio", .to = kRadio, .sends = 2});
+  session.pending.push_back({.id = "on-net", .to = kNet, .sends = 1});
+
+  // The radio stops answering; the network route is not settled yet but the switch is immediate.
+  hear(kNow + 4'000'000, {kNet});
+  auto seen = step(kNow + 4'000'000);
+  EXPECT_EQ(current(), kNet);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->connections->reason, "Using net because radio stopped responding or became unavailable");
+  EXPECT_EQ(seen->connections->epoch, 2u);
+  EXPECT_EQ(command_results(last), (std::vector<CommandResult>{{"on-radio", NoAnswer{}, 2}}));
+  ASSERT_EQ(session.pending.size(), 1u);
+  EXPECT_EQ(session.pending.front().id, "on-net");
+
+  const auto& net = session.vehicles.at(kNet);
+  EXPECT_EQ(net.params, (std::map<std::string, float>{{"A", 1.0f}}));
+  EXPECT_EQ(net.param_count, 7u);
+  EXPECT_EQ(net.boot_us, 42u);
+  EXPECT_TRUE(net.boot_reported);
+  EXPECT_EQ(net.time_boot_ms, 9000u);
+  EXPECT_EQ(net.mission_identity, 77u);
+}
+
+TEST_F(SessionRoutes, LosingTheLastRouteAnswersWorkOnlyOnAnUnusableLink) {
+  struct Case {
+    const char* name;
+    bool unusable;
+    std::size_t answered;
+  };
+  const Case cases[] = {{"went silent", false, 0}, {"link lost", true, 1}};
+  for (const auto& c : cases) {
+    Session& s = session = Session{SessionConfig{}};
+    s.vehicles[kRadio] = heard("v");
+    s.reconcile({}, kNow);
+    s.pending.push_back({.id = "cmd", .to = kRadio});
+    if (c.unusable) s.route.unusable_links.insert("radio");
+    auto effects = s.reconcile({}, kNow + kStale + 1);
+    EXPECT_EQ(command_results(effects).size(), c.answered) << c.name;
+    EXPECT_FALSE(s.route.current_routes.contains("v")) << c.name;
+    auto seen = observations(effects);
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    EXPECT_FALSE(seen[0].connections->commandAvailable);
+    EXPECT_EQ(seen[0].connections->reason, "No command connection is available");
+    EXPECT_EQ(seen[0].connections->epoch, 2u);
+    EXPECT_EQ(seen[0].presence, c.unusable ? Presence::Offline : Presence::Stale) << c.name;
+  }
+}
+
+TEST_F(SessionRoutes, ARouteChosenByHandStaysWhileCommandable) {
+  const std::uint64_t back = kNow + 1'000'000;
+  on_net_radio_back(back);
+  const std::uint64_t settled = back + 10'000'000;
+  hear(settled);
+  auto seen = observations(session.use_route("v", "net", settled));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(current(), kNet);
+  EXPECT_EQ(seen[0].connections->chosen, "net");
+  EXPECT_EQ(seen[0].connections->returnsTo, std::nullopt);
+  EXPECT_EQ(session.route.chosen_routes.at("v"), kNet);
+
+  // Already on the chosen route: the reason stays that of the last switch.
+  EXPECT_EQ(seen[0].connections->reason, "Using the highest-preference available connection net");
+
+  // Switched by hand to the radio: the reason says so.
+  seen = observations(session.use_route("v", "radio", settled + 1));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].connections->reason, "Using radio because it was switched to by hand");
+  EXPECT_EQ(seen[0].connections->chosen, "radio");
+
+  // The chosen route fails: the choice is forgotten for good.
+  hear(settled + 5'000'000, {kNet});
+  step(settled + 5'000'000);
+  EXPECT_EQ(current(), kNet);
+  EXPECT_FALSE(session.route.chosen_routes.contains("v"));
+  hear(settled + 5'000'001);
+  step(settled + 5'000'001);
+  EXPECT_FALSE(session.route.chosen_routes.contains("v"));
+}
+
+TEST_F(SessionRoutes, UseRouteCandidates) {
+  hear(kNow);
+  session.vehicles[kNet2] = heard("v", kNow);
+  session.vehicles.at(kNet).observation.aliases = {"old"};
+  step(kNow);
+  // Equal heartbeats: the last in address order.
+  session.use_route("v", "net", kNow);
+  EXPECT_EQ(session.route.chosen_routes.at("v"), kNet2);
+  // Named by an earlier id, only the record that lists it qualifies; the
+  // choice is kept under the vehicle's own id.
+  session.use_route("old", "net", kNow);
+  EXPECT_EQ(session.route.chosen_routes.at("v"), kNet);
+  EXPECT_FALSE(session.route.chosen_routes.contains("old"));
+  // The most recently heard wins.
+  session.vehicles.at(kNet2).observation.heard_at_us = kNow + 1;
+  session.use_route("v", "net", kNow + 1);
+  EXPECT_EQ(session.route.chosen_routes.at("v"), kNet2);
+
+  // No commandable address on the link: nothing happens.
+  session.route.link_settings["radio"] = {false, 0};
+  auto chosen = session.route.chosen_routes;
+  EXPECT_TRUE(session.use_route("v", "radio", kNow + 1).empty());
+  EXPECT_TRUE(session.use_route("v", "nowhere", kNow + 1).empty());
+  EXPECT_TRUE(session.use_route("w", "net", kNow + 1).empty());
+  EXPECT_EQ(session.route.chosen_routes, chosen);
+}
+
+TEST_F(SessionRoutes, ConnectionOrderKeepsChoicesOnlyWhenUnchanged) {
+  session.route.chosen_routes["v"] = kNet;
+  session.set_connection_order({"radio", "net"});
+  EXPECT_TRUE(session.route.chosen_routes.contains("v"));
+  session.set_connection_order({"net", "radio"});
+  EXPECT_TRUE(session.route.chosen_routes.empty());
+  EXPECT_EQ(session.route.connection_order, (std::vector<std::string>{"net", "radio"}));
+  session.route.chosen_routes["v"] = kNet;
+  session.set_connection_order({"net"});
+  EXPECT_TRUE(session.route.chosen_routes.empty());
+}
+
+TEST_F(SessionRoutes, WhatMakesAnObservationNews) {
+  hear(kNow);
+  ASSERT_TRUE(step(kNow));
+  // A heartbeat alone is no news, though route records carry its time.
+  hear(kNow + 500'000);
+  EXPECT_EQ(step(kNow + 500'000), std::nullopt);
+  // A presence that differs from the one last sent is.
+  session.route.observed.at("v").presence = Presence::Stale;
+  auto seen = step(kNow + 500'000);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->presence, Presence::Online);
+  EXPECT_EQ(seen->heard_at_us, kNow + 500'000);
+  EXPECT_EQ(session.route.observed.at("v"), *seen);
+  // An observation another operation made is replaced by a fresh one; one of
+  // a vehicle no longer kept is dropped.
+  Observation made;
+  made.vehicle = "v";
+  Observation gone;
+  gone.vehicle = "gone";
+  Effects in;
+  in.emplace_back(VehicleObserved{made});
+  in.emplace_back(CommandResult{"c", Accepted{}, 1});
+  in.emplace_back(VehicleObserved{gone});
+  auto out = session.reconcile(std::move(in), kNow + 500'000);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<CommandResult>(out[0]));
+  ASSERT_EQ(observations(out).size(), 1u);
+  EXPECT_TRUE(observations(out)[0].connections.has_value());
+  // Queued effects come out after the caller's.
+  session.queued.emplace_back(CommandResult{"queued", Accepted{}, 1});
+  Effects caller;
+  caller.emplace_back(CommandResult{"caller", Accepted{}, 1});
+  out = session.reconcile(std::move(caller), kNow + 500'000);
+  EXPECT_EQ(command_results(out), (std::vector<CommandResult>{{"caller", Accepted{}, 1}, {"queued", Accepted{}, 1}}));
+  EXPECT_TRUE(session.queued.empty());
+}
+
+TEST_F(SessionRoutes, ObservationGathersAllRecords) {
+  hear(kNow);
+  session.vehicles.at(kRadio).observation.aliases = {"b", "a"};
+  session.vehicles.at(kNet).observation.aliases = {"c", "a"};
+  session.vehicles.at(kNet).observation.heard_at_us = kNow + 7;
+  auto seen = step(kNow);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->aliases, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(seen->heard_at_us, kNow + 7);
+}
+
+TEST_F(SessionRoutes, AReplayOnlyHandsOutQueuedEffects) {
+  hear(kNow);
+  session.replay = true;
+  Observation made;
+  made.vehicle = "v";
+  session.queued.emplace_back(VehicleObserved{made});
+  auto out = session.reconcile({}, kNow);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(observations(out)[0], made);
+  EXPECT_TRUE(session.queued.empty());
+  EXPECT_TRUE(session.route.current_routes.empty());
+  EXPECT_TRUE(session.route.observed.empty());
+}
+
+TEST_F(SessionRoutes, AOneWayRouteStillCarriesTelemetry) {
+  hear(kNow);
+  session.route.send_failed_links = {"radio", "net"};
+  auto seen = step(kNow);
+  ASSERT_TRUE(seen);
+  EXPECT_FALSE(seen->connections->commandAvailable);
+  EXPECT_EQ(seen->presence, Presence::Online);
+  EXPECT_EQ(session.route.telemetry_routes.at("v"), kRadio);
+  EXPECT_TRUE(seen->connections->routes[0].telemetry);
+  EXPECT_FALSE(seen->connections->routes[0].selected);
+  EXPECT_EQ(seen->connections->routes[0].reason, "Receiving only");
+  EXPECT_EQ(seen->connections->reason, "No command connection is available");
+  EXPECT_EQ(seen->connections->epoch, 0u);
+}
+
+TEST_F(SessionRoutes, ATelemetrySwitchDropsWhatTheOldRouteGathered) {
+  hear(kNow);
+  step(kNow);
+  session.vehicles.at(kNet).produced.items.push_back({});
+  session.vehicles.at(kRadio).produced.positions.push_back({});
+  hear(kNow + 4'000'000, {kNet});
+  step(kNow + 4'000'000);
+  EXPECT_EQ(session.route.telemetry_switched_at.at("v"), kNow + 4'000'000);
+  EXPECT_TRUE(session.vehicles.at(kNet).produced.items.empty());
+  EXPECT_TRUE(session.vehicles.at(kRadio).produced.positions.empty());
+  EXPECT_EQ(session.route.telemetry_routes.at("v"), kNet);
+}
+
+TEST_F(SessionRoutes, AVehicleHeardAgainContinuesItsEpochs) {
+  hear(kNow);
+  step(kNow);
+  session.route.uplink[kRadio] = link_health::Uplink::Answered;
+  auto records = session.vehicles;
+  session.vehicles.clear();
+  EXPECT_TRUE(session.reconcile({}, kNow).empty());
+  EXPECT_TRUE(session.route.current_routes.empty());
+  EXPECT_TRUE(session.route.telemetry_routes.empty());
+  EXPECT_TRUE(session.route.uplink.empty());
+  EXPECT_EQ(session.route.route_epochs.at("v"), 1u);
+  session.vehicles = records;
+  auto seen = step(kNow + 1);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->connections->epoch, 2u);
+}
+
+}  // namespace
+}  // namespace tesmir_mavlink::session
