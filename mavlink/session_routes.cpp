@@ -419,6 +419,68 @@ void Session::set_connection_order(std::vector<std::string> order) {
 // ---------------------------------------------------------------------------
 // Link and transport events.
 
+void Session::configure_link(const tesmir_core::domain::link::Link& link) {
+  using namespace tesmir_core::domain::link;
+  bool forward = std::holds_alternative<UdpForward>(link.kind);
+  if (forward || std::holds_alternative<Simulator>(link.kind))
+    route.unranked_links.insert(link.id);
+  else
+    route.unranked_links.erase(link.id);
+  route.link_settings[link.id] = {!forward && link.policy == LinkPolicy::ReadWrite, link.createdAtUs};
+  // Only the data plane, which sees the transport come back, makes a link usable again.
+  if (forward || link.status == LinkStatus::DisabledByLoopDetection || link.status == LinkStatus::Disabled ||
+      link.status == LinkStatus::Stopped)
+    route.unusable_links.insert(link.id);
+}
+
+Effects Session::transport_lost(const std::string& link, std::uint64_t now) {
+  route.unusable_links.insert(link);
+  for (auto& [address, vehicle] : vehicles) {
+    if (address.link != link) continue;
+    vehicle.observation.heard_at_us = 0;
+    vehicle.observation.presence = Presence::Offline;
+    vehicle.produced.items.clear();
+    vehicle.produced.positions.clear();
+    route.usable_since.erase(address);
+  }
+  return reconcile({}, now);
+}
+
+void Session::transport_peer_send_health(const std::string& link, const std::set<std::string>& failing_peers) {
+  std::erase_if(route.failed_peers, [&](const PeerKey& key) { return key.link == link; });
+  for (const auto& peer : failing_peers) route.failed_peers.insert({link, peer});
+}
+
+std::optional<Address> Session::command_address(std::string_view vehicle) const {
+  if (auto address = find(vehicle)) return address;
+  const Address* most_plausible = nullptr;
+  std::pair<bool, std::uint64_t> best_key{};
+  for (const auto& [address, record] : vehicles) {
+    if (!named(record, vehicle)) continue;
+    bool fit = !route.unusable_links.contains(address.link) && !send_failed(address) && !one_way(address) &&
+               link_writable(address.link);
+    std::pair key{fit, record.observation.heard_at_us};
+    if (!most_plausible || key >= best_key) {
+      most_plausible = &address;
+      best_key = key;
+    }
+  }
+  return most_plausible ? std::optional{*most_plausible} : std::nullopt;
+}
+
+std::optional<std::string> Session::vehicle_at(const std::string& link, const std::string& peer,
+                                               std::uint8_t system) const {
+  auto it = vehicles.find(Address{link, peer, system});
+  return it == vehicles.end() ? std::nullopt : std::optional{it->second.observation.vehicle};
+}
+
+std::optional<std::string> Session::vehicle_of(const std::string& link, const std::string& peer, std::uint8_t system,
+                                               std::uint8_t component) const {
+  // A companion computer may talk from a peer of its own on the vehicle's link.
+  Address address = companion_address({link, peer, system}, component).value_or(Address{link, peer, system});
+  return vehicle_at(address.link, address.peer, address.system);
+}
+
 Effects Session::interrupted_file_events(const std::string& vehicle, std::vector<files::Event> events) {
   Effects effects;
   for (auto& event : events) {

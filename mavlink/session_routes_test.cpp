@@ -688,3 +688,229 @@ TEST_F(SessionRoutes, AVehicleHeardAgainContinuesItsEpochs) {
 
 }  // namespace
 }  // namespace tesmir_mavlink::session
+
+namespace tesmir_mavlink::session {
+namespace {
+
+namespace link = tesmir_core::domain::link;
+
+const std::string kLong =
+    "The connection changed. The operation's outcome may be unknown. Read the vehicle state before retrying";
+
+TEST(SessionLinkEvents, ConfigureLink) {
+  struct Case {
+    const char* name;
+    link::LinkKind kind;
+    link::LinkPolicy policy;
+    link::LinkStatus status;
+    bool unranked;
+    bool writable;
+    bool unusable;
+  };
+  using P = link::LinkPolicy;
+  using S = link::LinkStatus;
+  const Case cases[] = {
+      {"forward", link::UdpForward{}, P::ReadWrite, S::Up, true, false, true},
+      {"simulator", link::Simulator{}, P::ReadWrite, S::Up, true, true, false},
+      {"read-only serial", link::Serial{}, P::Read, S::Up, false, false, false},
+      {"tcp client", link::TcpClient{}, P::ReadWrite, S::Down, false, true, false},
+      {"port in use", link::UdpListen{}, P::ReadWrite, S::PortInUse, false, true, false},
+      {"loop detected", link::UdpListen{}, P::ReadWrite, S::DisabledByLoopDetection, false, true, true},
+      {"disabled", link::UdpClient{}, P::ReadWrite, S::Disabled, false, true, true},
+      {"stopped", link::TcpServer{}, P::ReadWrite, S::Stopped, false, true, true},
+  };
+  for (const auto& c : cases) {
+    Session session{SessionConfig{}};
+    link::Link l{.id = "l", .kind = c.kind, .policy = c.policy, .status = c.status, .createdAtUs = 1234};
+    session.configure_link(l);
+    EXPECT_EQ(session.route.unranked_links.contains("l"), c.unranked) << c.name;
+    EXPECT_EQ(session.route.link_settings.at("l"), (LinkSettings{c.writable, 1234})) << c.name;
+    EXPECT_EQ(session.route.unusable_links.contains("l"), c.unusable) << c.name;
+    if (c.unranked) EXPECT_EQ(session.rank("l"), 1u) << c.name;
+  }
+}
+
+TEST(SessionLinkEvents, ReconfiguringNeverMakesALinkUsableAgain) {
+  Session session{SessionConfig{}};
+  link::Link l{.id = "l", .kind = link::Simulator{}, .policy = link::LinkPolicy::ReadWrite,
+               .status = link::LinkStatus::Stopped};
+  session.configure_link(l);
+  l.kind = link::Serial{};
+  l.status = link::LinkStatus::Up;
+  session.configure_link(l);
+  EXPECT_TRUE(session.route.unusable_links.contains("l"));
+  EXPECT_FALSE(session.route.unranked_links.contains("l"));
+  // A read-only link's routes are reachable but receive only.
+  session.route.unusable_links.clear();
+  l.policy = link::LinkPolicy::Read;
+  session.configure_link(l);
+  session.vehicles[{"l", "", 1}] = heard("v");
+  auto record = session.route_record({"l", "", 1}, kNow, std::nullopt, std::nullopt);
+  EXPECT_TRUE(record.reachable);
+  EXPECT_FALSE(record.writable);
+  EXPECT_EQ(record.reason, "Receiving only");
+}
+
+TEST(SessionLinkEvents, TransportLost) {
+  Session session{SessionConfig{}};
+  session.route.connection_order = {"radio", "net"};
+  session.vehicles[kRadio] = heard("v");
+  session.vehicles[kNet] = heard("v");
+  session.vehicles[{"radio", "", 2}] = heard("only-radio");
+  session.reconcile({}, kNow);
+  ASSERT_EQ(session.route.current_routes.at("v"), kRadio);
+  session.vehicles.at(kRadio).produced.items.push_back({});
+  session.pending.push_back({.id = "cmd", .to = kRadio, .sends = 1});
+
+  auto effects = session.transport_lost("radio", kNow + 1);
+  EXPECT_TRUE(session.route.unusable_links.contains("radio"));
+  const auto& lost = session.vehicles.at(kRadio).observation;
+  EXPECT_EQ(lost.heard_at_us, 0u);
+  EXPECT_EQ(lost.presence, Presence::Offline);
+  EXPECT_TRUE(session.vehicles.at(kRadio).produced.items.empty());
+  EXPECT_FALSE(session.route.usable_since.contains(kRadio));
+  // The vehicle heard elsewhere moves at once; the one heard only there has no route left.
+  EXPECT_EQ(session.route.current_routes.at("v"), kNet);
+  EXPECT_FALSE(session.route.current_routes.contains("only-radio"));
+  EXPECT_EQ(command_results(effects), (std::vector<CommandResult>{{"cmd", NoAnswer{}, 1}}));
+  EXPECT_EQ(observations(effects).size(), 2u);
+
+  // A link without records is only marked.
+  Session empty{SessionConfig{}};
+  EXPECT_TRUE(empty.transport_lost("none", kNow).empty());
+  EXPECT_TRUE(empty.route.unusable_links.contains("none"));
+}
+
+TEST(SessionLinkEvents, PeerSendHealthReplacesALinksFailures) {
+  Session session{SessionConfig{}};
+  session.transport_peer_send_health("a", {"p1", "p2"});
+  session.transport_peer_send_health("b", {"p1"});
+  session.transport_peer_send_health("a", {"p3"});
+  EXPECT_EQ(session.route.failed_peers, (std::set<PeerKey>{{"a", "p3"}, {"b", "p1"}}));
+  session.transport_peer_send_health("a", {});
+  EXPECT_EQ(session.route.failed_peers, (std::set<PeerKey>{{"b", "p1"}}));
+}
+
+TEST(SessionLinkEvents, InterruptRouteAnswersEverythingOnTheAddress) {
+  Session session{SessionConfig{}};
+  session.pending.push_back({.id = "first", .to = kRadio, .sends = 2});
+  session.pending.push_back({.id = "elsewhere", .to = kNet, .sends = 1});
+  session.pending.push_back({.id = "other-system", .to = {"radio", "", 2}, .sends = 1});
+  session.pending.push_back({.id = "follow-up", .to = kRadio, .sends = 100, .first_sends = 200, .in_follow_up = true});
+  session.pending.push_back({.id = "not-yet", .to = kRadio, .sends = 1, .first_sends = 9});
+
+  // Without a record only the commands end.
+  auto effects = session.interrupt_route(kRadio);
+  Effects expected;
+  expected.emplace_back(CommandResult{"first", NoAnswer{}, 2});
+  expected.emplace_back(CommandResult{"follow-up", NoAnswer{}, 255});
+  expected.emplace_back(CommandResult{"not-yet", NoAnswer{}, 1});
+  EXPECT_EQ(effects, expected);
+  ASSERT_EQ(session.pending.size(), 2u);
+  EXPECT_EQ(session.pending[0].id, "elsewhere");
+  EXPECT_EQ(session.pending[1].id, "other-system");
+
+  auto& v = session.vehicles[kNet] = heard("v");
+  v.param_download = transfers::ParamDownload{{{"A", 1, 9}}};
+  v.mission_download = transfers::MissionDownload{transfers::MissionPart::Fence};
+  v.mission_upload = transfers::MissionUpload{};
+  v.param_writes.push_back({.request = "r1", .param = {"BY_SET", 1, 9}, .attempts = 2});
+  v.param_writes_own.push_back({.request = "r2", .param = {"OWN", 1, 9}, .attempts = 1});
+  v.manual = {true, {1, 3}};
+  v.produced.items.push_back({});
+  effects = session.interrupt_route(kNet);
+  expected.clear();
+  expected.emplace_back(CommandResult{"elsewhere", NoAnswer{}, 1});
+  expected.emplace_back(ParametersDownloaded{"v", std::unexpected(kLong)});
+  expected.emplace_back(MissionPartDownloaded{"v", 1, std::unexpected(kLong)});
+  expected.emplace_back(MissionUploaded{"v", std::unexpected(kLong)});
+  expected.emplace_back(ParameterWritten{ParamWriteFailed{1, kLong}, "OWN", 1, "v"});
+  expected.emplace_back(ParameterWritten{ParamWriteFailed{0, kLong}, "BY_SET", 2, "v"});
+  EXPECT_EQ(effects, expected);
+  const auto& after = session.vehicles.at(kNet);
+  EXPECT_FALSE(after.param_download || after.mission_download || after.mission_upload);
+  EXPECT_TRUE(after.param_writes.empty() && after.param_writes_own.empty());
+  EXPECT_EQ(after.manual, ManualState{});
+  EXPECT_TRUE(after.produced.items.empty());
+  ASSERT_EQ(session.pending.size(), 1u);
+
+  // A whole-mission download ends with the mission report.
+  session.vehicles.at(kNet).mission_download = transfers::MissionDownload{};
+  expected.clear();
+  expected.emplace_back(MissionDownloaded{"v", std::unexpected(kLong)});
+  EXPECT_EQ(session.interrupt_route(kNet), expected);
+}
+
+TEST(SessionLinkEvents, InterruptedFileEvents) {
+  using namespace files;
+  std::vector<std::pair<std::string, Param>> batch{{"r1", {"A", 1, 9}}, {"r2", {"B", 2, 9}}};
+  std::vector<Event> events{
+      {"params", ParamsDownloaded{std::unexpected(std::string("gone"))}},
+      {"batch", BatchWritten{batch, std::unexpected(std::string("gone"))}},
+      {"listing", Failed{false, "gone"}},
+      {"params", ParamsDownloaded{std::vector<Param>{}}},
+  };
+  Effects expected;
+  expected.emplace_back(ParametersDownloaded{"v", std::unexpected(kLong)});
+  expected.emplace_back(ParameterWritten{ParamWriteFailed{0, kLong}, "A", 0, "v"});
+  expected.emplace_back(ParameterWritten{ParamWriteFailed{0, kLong}, "B", 0, "v"});
+  expected.emplace_back(FileReported{"v", events[2]});
+  expected.emplace_back(FileReported{"v", events[3]});
+  EXPECT_EQ(Session::interrupted_file_events("v", events), expected);
+}
+
+TEST(SessionLinkEvents, CommandAddress) {
+  Session session{SessionConfig{}};
+  auto v1 = heard("v", kNow - 10);
+  v1.observation.aliases = {"old"};
+  session.vehicles[kRadio] = v1;
+  session.vehicles[kNet] = heard("v", kNow - 50);
+  session.vehicles[kNet2] = heard("v", kNow - 50);
+  EXPECT_EQ(session.command_address("w"), std::nullopt);
+  // Equal fit and heartbeat: the later in address order.
+  session.vehicles.at(kRadio).observation.heard_at_us = kNow - 50;
+  EXPECT_EQ(session.command_address("v"), kRadio);
+  // The most recent heartbeat among fit records, reachable or not.
+  session.vehicles.at(kNet).observation.heard_at_us = kNow - 5;
+  session.vehicles.at(kNet).observation.presence = Presence::Offline;
+  EXPECT_EQ(session.command_address("v"), kNet);
+  // Fit beats any heartbeat.
+  session.route.failed_peers.insert({"net", kNet.peer});
+  EXPECT_EQ(session.command_address("v"), kRadio);
+  session.route.link_settings["radio"] = {false, 0};
+  EXPECT_EQ(session.command_address("v"), kNet2);
+  // By an earlier id only the records that list it count.
+  EXPECT_EQ(session.command_address("old"), kRadio);
+  // The command route in use comes first.
+  session.route.current_routes["v"] = kNet;
+  EXPECT_EQ(session.command_address("old"), kNet);
+}
+
+TEST(SessionLinkEvents, VehicleAtAndVehicleOf) {
+  Session session{SessionConfig{}};
+  session.vehicles[kNet] = heard("v");
+  EXPECT_EQ(session.vehicle_at("net", kNet.peer, 1), "v");
+  EXPECT_EQ(session.vehicle_at("net", kNet2.peer, 1), std::nullopt);
+  struct Case {
+    const char* peer;
+    std::uint8_t system;
+    std::uint8_t component;
+    std::optional<std::string> vehicle;
+  };
+  const Case cases[] = {
+      {"10.0.0.3:14550", 1, 192, "v"},  // a companion computer on a peer of its own
+      {"10.0.0.3:14550", 1, 191, "v"},
+      {"10.0.0.3:14550", 1, 194, "v"},
+      {"10.0.0.3:14550", 1, 195, std::nullopt},
+      {"10.0.0.3:14550", 1, 1, std::nullopt},
+      {"10.0.0.3:14550", 2, 192, std::nullopt},
+      {"10.0.0.2:14550", 1, 1, "v"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(session.vehicle_of("net", c.peer, c.system, c.component), c.vehicle)
+        << c.peer << " " << int(c.system) << " " << int(c.component);
+  EXPECT_EQ(session.vehicle_of("radio", kNet2.peer, 1, 192), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tesmir_mavlink::session
