@@ -21,6 +21,24 @@ Vehicle heard(std::string id, std::uint64_t at = kNow, Presence presence = Prese
   return v;
 }
 
+PendingCommand command(std::string id, Address to, std::uint8_t sends = 1, std::uint8_t first_sends = 0,
+                       bool in_follow_up = false) {
+  PendingCommand c;
+  c.id = std::move(id);
+  c.to = std::move(to);
+  c.sends = sends;
+  c.first_sends = first_sends;
+  c.in_follow_up = in_follow_up;
+  return c;
+}
+
+PendingTransfer write(std::string name, std::uint8_t attempts = 1) {
+  PendingTransfer w;
+  w.param.name = std::move(name);
+  w.attempts = attempts;
+  return w;
+}
+
 const Address kRadio{"radio", "", 1};
 const Address kNet{"net", "10.0.0.2:14550", 1};
 const Address kNet2{"net", "10.0.0.3:14550", 1};
@@ -158,15 +176,15 @@ TEST(SessionRouteTests, HoldsInTheirOrder) {
   Session session{SessionConfig{}};
   EXPECT_TRUE(session.holds(kRadio).empty());
   // A command pending for the address holds it even without a record.
-  session.pending.push_back({.id = "c1", .to = kRadio});
-  session.pending.push_back({.id = "c2", .to = {"radio", "", 2}});
+  session.pending.push_back(command("c1", kRadio));
+  session.pending.push_back(command("c2", Address{"radio", "", 2}));
   EXPECT_EQ(session.holds(kRadio), std::vector{RouteHold::Command});
   EXPECT_TRUE(session.holds(kNet).empty());
 
   auto& v = session.vehicles[kRadio] = heard("v");
   v.armed = true;
   v.mission_upload = transfers::MissionUpload{};
-  v.param_writes_own.push_back({.request = "r"});
+  v.param_writes_own.push_back(write("P"));
   EXPECT_EQ(session.holds(kRadio),
             (std::vector{RouteHold::Armed, RouteHold::Command, RouteHold::Parameters, RouteHold::Plan}));
 
@@ -382,6 +400,19 @@ TEST_F(SessionRoutes, FirstHeardUsesTheHighestPreference) {
   EXPECT_EQ(step(kNow + 1000), std::nullopt);
 }
 
+TEST_F(SessionRoutes, HoldsAreReportedOnlyWithARouteToReturnTo) {
+  hear(kNow);
+  session.vehicles.at(kRadio).armed = true;
+  session.route.link_settings["net"] = {false, 0};  // the only other route cannot carry commands
+  auto seen = step(kNow);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->connections->holds, std::vector<RouteHold>{});
+  session.route.link_settings.erase("net");
+  seen = step(kNow);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->connections->holds, std::vector{RouteHold::Armed});
+}
+
 TEST_F(SessionRoutes, ReturnsToTheBetterRouteOnlyAfterTenQuietSeconds) {
   const std::uint64_t back = kNow + 1'000'000;
   on_net_radio_back(back);
@@ -391,7 +422,9 @@ TEST_F(SessionRoutes, ReturnsToTheBetterRouteOnlyAfterTenQuietSeconds) {
   hear(back + 9'999'999);
   auto before = step(back + 9'999'999);
   EXPECT_EQ(current(), kNet);
-  if (before) EXPECT_EQ(before->connections->returnsTo, std::nullopt);
+  if (before) {
+    EXPECT_EQ(before->connections->returnsTo, std::nullopt);
+  }
 
   hear(back + 10'000'000);
   auto seen = step(back + 10'000'000);
@@ -426,7 +459,7 @@ TEST_F(SessionRoutes, HoldsKeepTheLowerRouteAndNameWhereItReturns) {
   const std::uint64_t back = kNow + 1'000'000;
   on_net_radio_back(back);
   session.vehicles.at(kNet).armed = true;
-  session.pending.push_back({.id = "cmd", .to = kNet});
+  session.pending.push_back(command("cmd", kNet));
   const std::uint64_t settled = back + 10'000'000;
   hear(settled);
   auto seen = step(settled);
@@ -461,8 +494,8 @@ TEST_F(SessionRoutes, AFailingRouteIsLeftAtOnceAndItsWorkAnswered) {
   radio.boot_reported = true;
   radio.time_boot_ms = 9000;
   radio.mission_identity = 77;
-  session.pending.push_back({.id = "on-radio", .to = kRadio, .sends = 2});
-  session.pending.push_back({.id = "on-net", .to = kNet, .sends = 1});
+  session.pending.push_back(command("on-radio", kRadio, 2));
+  session.pending.push_back(command("on-net", kNet, 1));
 
   // The radio stops answering; the network route is not settled yet but the switch is immediate.
   hear(kNow + 4'000'000, {kNet});
@@ -495,7 +528,7 @@ TEST_F(SessionRoutes, LosingTheLastRouteAnswersWorkOnlyOnAnUnusableLink) {
     Session& s = session = Session{SessionConfig{}};
     s.vehicles[kRadio] = heard("v");
     s.reconcile({}, kNow);
-    s.pending.push_back({.id = "cmd", .to = kRadio});
+    s.pending.push_back(command("cmd", kRadio));
     if (c.unusable) s.route.unusable_links.insert("radio");
     auto effects = s.reconcile({}, kNow + kStale + 1);
     EXPECT_EQ(command_results(effects).size(), c.answered) << c.name;
@@ -721,19 +754,29 @@ TEST(SessionLinkEvents, ConfigureLink) {
   };
   for (const auto& c : cases) {
     Session session{SessionConfig{}};
-    link::Link l{.id = "l", .kind = c.kind, .policy = c.policy, .status = c.status, .createdAtUs = 1234};
+    link::Link l;
+    l.id = "l";
+    l.kind = c.kind;
+    l.policy = c.policy;
+    l.status = c.status;
+    l.createdAtUs = 1234;
     session.configure_link(l);
     EXPECT_EQ(session.route.unranked_links.contains("l"), c.unranked) << c.name;
     EXPECT_EQ(session.route.link_settings.at("l"), (LinkSettings{c.writable, 1234})) << c.name;
     EXPECT_EQ(session.route.unusable_links.contains("l"), c.unusable) << c.name;
-    if (c.unranked) EXPECT_EQ(session.rank("l"), 1u) << c.name;
+    if (c.unranked) {
+      EXPECT_EQ(session.rank("l"), 1u) << c.name;
+    }
   }
 }
 
 TEST(SessionLinkEvents, ReconfiguringNeverMakesALinkUsableAgain) {
   Session session{SessionConfig{}};
-  link::Link l{.id = "l", .kind = link::Simulator{}, .policy = link::LinkPolicy::ReadWrite,
-               .status = link::LinkStatus::Stopped};
+  link::Link l;
+  l.id = "l";
+  l.kind = link::Simulator{};
+  l.policy = link::LinkPolicy::ReadWrite;
+  l.status = link::LinkStatus::Stopped;
   session.configure_link(l);
   l.kind = link::Serial{};
   l.status = link::LinkStatus::Up;
@@ -760,7 +803,7 @@ TEST(SessionLinkEvents, TransportLost) {
   session.reconcile({}, kNow);
   ASSERT_EQ(session.route.current_routes.at("v"), kRadio);
   session.vehicles.at(kRadio).produced.items.push_back({});
-  session.pending.push_back({.id = "cmd", .to = kRadio, .sends = 1});
+  session.pending.push_back(command("cmd", kRadio, 1));
 
   auto effects = session.transport_lost("radio", kNow + 1);
   EXPECT_TRUE(session.route.unusable_links.contains("radio"));
@@ -793,11 +836,11 @@ TEST(SessionLinkEvents, PeerSendHealthReplacesALinksFailures) {
 
 TEST(SessionLinkEvents, InterruptRouteAnswersEverythingOnTheAddress) {
   Session session{SessionConfig{}};
-  session.pending.push_back({.id = "first", .to = kRadio, .sends = 2});
-  session.pending.push_back({.id = "elsewhere", .to = kNet, .sends = 1});
-  session.pending.push_back({.id = "other-system", .to = {"radio", "", 2}, .sends = 1});
-  session.pending.push_back({.id = "follow-up", .to = kRadio, .sends = 100, .first_sends = 200, .in_follow_up = true});
-  session.pending.push_back({.id = "not-yet", .to = kRadio, .sends = 1, .first_sends = 9});
+  session.pending.push_back(command("first", kRadio, 2));
+  session.pending.push_back(command("elsewhere", kNet, 1));
+  session.pending.push_back(command("other-system", Address{"radio", "", 2}, 1));
+  session.pending.push_back(command("follow-up", kRadio, 100, 200, true));
+  session.pending.push_back(command("not-yet", kRadio, 1, 9));
 
   // Without a record only the commands end.
   auto effects = session.interrupt_route(kRadio);
@@ -814,8 +857,8 @@ TEST(SessionLinkEvents, InterruptRouteAnswersEverythingOnTheAddress) {
   v.param_download = transfers::ParamDownload{{{"A", 1, 9}}};
   v.mission_download = transfers::MissionDownload{transfers::MissionPart::Fence};
   v.mission_upload = transfers::MissionUpload{};
-  v.param_writes.push_back({.request = "r1", .param = {"BY_SET", 1, 9}, .attempts = 2});
-  v.param_writes_own.push_back({.request = "r2", .param = {"OWN", 1, 9}, .attempts = 1});
+  v.param_writes.push_back(write("BY_SET", 2));
+  v.param_writes_own.push_back(write("OWN", 1));
   v.manual = {true, {1, 3}};
   v.produced.items.push_back({});
   effects = session.interrupt_route(kNet);
