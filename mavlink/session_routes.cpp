@@ -42,6 +42,19 @@ std::optional<std::uint32_t> loss_per_mille(std::optional<double> percent) {
   return static_cast<std::uint32_t>(per_mille);
 }
 
+// Told about every transfer ended because its route was given up.
+constexpr std::string_view kRouteChanged =
+    "The connection changed. The operation's outcome may be unknown. Read the vehicle state before retrying";
+// Told to the FTP client, whose failures then carry it.
+constexpr std::string_view kFtpRouteChanged = "The connection changed. The operation's outcome may be unknown";
+
+// A better route must have been usable this long without a break before a
+// working route is left for it.
+constexpr std::uint64_t kSettleUs = 10'000'000;
+constexpr std::string_view kNoCommandRoute = "No command connection is available";
+
+bool is_observation(const Effect& effect) { return std::holds_alternative<VehicleObserved>(effect); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -185,26 +198,6 @@ VehicleRoute Session::route_record(const Address& address, std::uint64_t now, co
   return record;
 }
 
-}  // namespace tesmir_mavlink::session
-
-namespace tesmir_mavlink::session {
-
-namespace {
-
-// Told about every transfer ended because its route was given up.
-constexpr std::string_view kRouteChanged =
-    "The connection changed. The operation's outcome may be unknown. Read the vehicle state before retrying";
-// Told to the FTP client, whose failures then carry it.
-constexpr std::string_view kFtpRouteChanged = "The connection changed. The operation's outcome may be unknown";
-
-// A better route must have been usable this long without a break before a
-// working route is left for it.
-constexpr std::uint64_t kSettleUs = 10'000'000;
-constexpr std::string_view kNoCommandRoute = "No command connection is available";
-
-bool is_observation(const Effect& effect) { return std::holds_alternative<VehicleObserved>(effect); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Route choice.
