@@ -540,6 +540,11 @@ class Session {
   std::vector<router::VehicleRoute> all_routes() const;
   std::vector<PeerKey> redundant_sources(const std::string& link, const std::string& peer,
                                          std::uint8_t system) const;
+  // The record of one of a vehicle's addresses as reported to the engine, given
+  // the vehicle's command and telemetry routes.
+  tesmir_core::domain::vehicle::VehicleRoute route_record(const Address& address, std::uint64_t now,
+                                                          const std::optional<Address>& command,
+                                                          const std::optional<Address>& telemetry) const;
 
   // ---- Route choice and link events.
   Effects reconcile(Effects effects, std::uint64_t now);
@@ -549,6 +554,8 @@ class Session {
   Effects transport_lost(const std::string& link, std::uint64_t now);
   void transport_peer_send_health(const std::string& link, const std::set<std::string>& failing_peers);
   Effects interrupt_route(const Address& address);
+  // The effects of the events an FTP client gives when its route is given up.
+  static Effects interrupted_file_events(const std::string& vehicle, std::vector<files::Event> events);
   std::optional<Address> command_address(std::string_view vehicle) const;
   std::optional<std::string> vehicle_at(const std::string& link, const std::string& peer, std::uint8_t system) const;
   std::optional<std::string> vehicle_of(const std::string& link, const std::string& peer, std::uint8_t system,
