@@ -247,6 +247,8 @@ class Cameras {
   // then per source its information, stream information and stream status.
   Due<Request> requests(std::uint64_t now_us, const Fresh& fresh);
   // The status polls and capture-status streams due for controllable cameras.
+  // `stale_limit_us` bounds the re-requests of missed photos, which need the
+  // per-camera photo bookkeeping and are not made yet.
   Due<Send> control_requests(std::uint64_t now_us, std::uint64_t stale_limit_us, const Fresh& fresh);
   // The tracking, stream-status and thermal-range asks due.
   Due<camera_tracking::Ask> watch_requests(std::uint64_t now_us, const Fresh& fresh);
