@@ -58,6 +58,28 @@ struct ThermalRange {
 
 using Tracking = std::variant<TrackingImage, TrackingGeo, ThermalRange>;
 
+// What the ground station asks of a camera to keep its tracking and thermal
+// reports coming: stop a message's stream, stream it at an interval, or send
+// it once.
+struct Stop {
+  std::uint32_t message_id = 0;
+  bool operator==(const Stop&) const = default;
+};
+struct Every {
+  std::uint32_t message_id = 0;
+  std::uint32_t interval_us = 0;
+  bool operator==(const Every&) const = default;
+};
+struct Once {
+  std::uint32_t message_id = 0;
+  bool operator==(const Once&) const = default;
+};
+struct Ask : std::variant<Stop, Every, Once> {
+  using Variant = std::variant<Stop, Every, Once>;
+  using Variant::Variant;
+  bool operator==(const Ask&) const = default;
+};
+
 // The report of message 275, 276 or 277; nothing for any other id.
 std::optional<Tracking> read(std::uint32_t id, std::span<const std::uint8_t> payload);
 

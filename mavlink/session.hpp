@@ -673,6 +673,19 @@ class Session {
   std::optional<Effect> camera_told(const camera_params::Told& told);
 
   // ---- Camera registry requests.
+  // The camera requests due now, one COMMAND_LONG send each: the registry's
+  // discovery requests, then its status polls, then its tracking asks. Only
+  // to cameras whose link is not paused and whose vehicle was heard within
+  // the stale limit.
+  Effects ask_cameras(std::uint64_t now);
+  // One discovery request as its frame to the camera's component.
+  Effect read_cameras(const camera::ComponentAddress& camera, const camera::Request& request);
+  // One status poll or capture-status stream request as its frame.
+  Effect ask_cameras(const camera::ComponentAddress& camera, const camera::Send& request);
+  // One tracking, stream-status or thermal-range ask as its frame.
+  Effect watch_cameras(const camera::ComponentAddress& camera, const camera_tracking::Ask& request);
+  // Drops the camera-control states reported for cameras no longer among `known`.
+  void keep_camera_states(const std::set<ReportKey>& known);
 
   // ---- MAVLink FTP output and transfer steps.
   Effects ftp_output(const Address& address, files::Output output, std::uint64_t now);
