@@ -253,12 +253,12 @@ class Cameras {
   // The tracking, stream-status and thermal-range asks due.
   Due<camera_tracking::Ask> watch_requests(std::uint64_t now_us, const Fresh& fresh);
 
-  // Forgets the cameras and pending asks whose (link, peer, system,
-  // component) `matches` accepts.
+  // Forgets the cameras and pending asks whose component address `matches`
+  // accepts.
   template <class Pred>
   void forget(Pred&& matches) {
     auto hit = [&](const ComponentAddress& a) {
-      return static_cast<bool>(matches(a.link, a.peer, a.system, a.component));
+      return static_cast<bool>(matches(a));
     };
     std::erase_if(asks, [&](const auto& entry) { return hit(entry.first); });
     const auto before = sources.size();

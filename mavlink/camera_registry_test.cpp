@@ -383,7 +383,9 @@ TEST(CameraRegistry, ForgetRemovesWhatMatchesAndNothingElse) {
   cameras.list_changed = false;
 
   // A released vehicle: its vehicle address only.
-  cameras.forget([](const std::string& link, const std::string&, std::uint8_t system, std::uint8_t) {
+  cameras.forget([](const ComponentAddress& a) {
+    const auto& link = a.link;
+    const auto system = a.system;
     return link == "udp-1" && system == 1;
   });
   EXPECT_TRUE(cameras.list_changed);
@@ -393,7 +395,8 @@ TEST(CameraRegistry, ForgetRemovesWhatMatchesAndNothingElse) {
 
   // A removed link.
   cameras.list_changed = false;
-  cameras.forget([](const std::string& link, const std::string&, std::uint8_t, std::uint8_t) {
+  cameras.forget([](const ComponentAddress& a) {
+    const auto& link = a.link;
     return link == "udp-2";
   });
   EXPECT_TRUE(cameras.list_changed);
@@ -403,7 +406,8 @@ TEST(CameraRegistry, ForgetRemovesWhatMatchesAndNothingElse) {
   // Removing only asks changes nothing listed.
   cameras.list_changed = false;
   cameras.asks[at(100, "udp-9")] = Ask{};
-  cameras.forget([](const std::string& link, const std::string&, std::uint8_t, std::uint8_t) {
+  cameras.forget([](const ComponentAddress& a) {
+    const auto& link = a.link;
     return link == "udp-9";
   });
   EXPECT_FALSE(cameras.list_changed);

@@ -24,7 +24,10 @@ class RemoveLink : public ::testing::Test {
     r.telemetry_routes = {{"x", {"gone", "p1", 1}}, {"y", {"kept", "p1", 1}}};
     r.chosen_routes = {{"x", {"gone", "p1", 1}}};
     // Work that ends by its own rules stays.
-    session.pending.push_back(PendingCommand{.id = "c", .to = {"gone", "p1", 1}});
+    PendingCommand command;
+    command.id = "c";
+    command.to = {"gone", "p1", 1};
+    session.pending.push_back(command);
     session.mode_checks.push_back(ModeCheck{.command = "m", .to = {"gone", "p1", 1}});
     session.terrain_checks["x"] = {{1, 2, 3}};
     session.gimbal_stops[{"x", 1, 0}] = 2;
