@@ -154,7 +154,9 @@ TEST(FtpClient, OutOfOrderBurstGivesBytesInOrderAndAGapIsReadPlainly) {
     return r;
   };
   std::vector<Event> events;
-  for (auto r : {packet(2, false), packet(0, false), packet(0, false), packet(3, true)}) {
+  auto spoilt = packet(2, false);  // a second piece at a held offset: the first is kept
+  std::fill(spoilt.data.begin(), spoilt.data.end(), 0xEE);
+  for (auto r : {packet(2, false), packet(0, false), spoilt, packet(0, false), packet(3, true)}) {
     auto o = client.answer(r, 0, 0);
     events.insert(events.end(), o.events.begin(), o.events.end());
     out = o;
