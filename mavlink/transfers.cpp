@@ -95,24 +95,32 @@ std::size_t shared_prefix(std::string_view a, std::string_view b) {
   return n;
 }
 
+// The shared length of a name after `previous`, as the lengths byte holds it.
+std::size_t shared_length(std::string_view name, std::string_view previous) {
+  if (name.empty()) return 0;
+  return std::min({shared_prefix(name, previous), name.size() - 1, std::size_t{15}});
+}
+
+// The lengths byte carries at most 16 new bytes: a longer name is cut to
+// what the entry can hold rather than written unreadably.
+std::string_view fit_name(std::string_view name, std::string_view previous) {
+  const std::size_t shared = shared_length(name, previous);
+  return name.substr(0, std::min(name.size(), shared + 16));
+}
+
 // One entry's bytes: type byte, lengths byte, name tail, value, default.
 std::vector<std::uint8_t> entry_bytes(std::string_view name, std::string_view previous, std::uint8_t type_byte,
                                       float value, std::optional<float> fallback, std::uint8_t packed) {
-  std::size_t shared = 0;
-  if (!name.empty()) shared = std::min({shared_prefix(name, previous), name.size() - 1, std::size_t{15}});
+  const std::size_t shared = shared_length(name, previous);
   const std::size_t fresh = name.size() - shared;
-  std::vector<std::uint8_t> out;
-  out.push_back(type_byte);
-  out.push_back(static_cast<std::uint8_t>(shared + (fresh == 0 ? 0 : (fresh - 1) << 4)));
-  out.insert(out.end(), name.begin() + static_cast<std::ptrdiff_t>(shared), name.end());
+  std::vector<std::uint8_t> out(2 + fresh);
+  out[0] = type_byte;
+  out[1] = static_cast<std::uint8_t>(shared + (fresh == 0 ? 0 : (fresh - 1) << 4));
+  std::copy(name.begin() + static_cast<std::ptrdiff_t>(shared), name.end(), out.begin() + 2);
   write_value(out, value, packed);
   if (fallback) write_value(out, *fallback, packed);
   return out;
 }
-
-// Names longer than the lengths byte can describe (16 new bytes after 15
-// shared) are cut to 31 bytes rather than written unreadably.
-std::string_view fit_name(std::string_view name, std::size_t most) { return name.substr(0, std::min(name.size(), most)); }
 
 }  // namespace
 
@@ -184,7 +192,7 @@ std::vector<std::uint8_t> encode_param_pck(std::span<const PackedParam> params) 
                                  static_cast<std::uint8_t>(n >> 8)};
   std::string_view previous;
   for (const auto& [param, fallback] : sorted) {
-    const std::string_view name = fit_name(param.name, 31);
+    const std::string_view name = fit_name(param.name, previous);
     const std::uint8_t packed = packed_of(param.type);
     const bool flagged = fallback && !(*fallback == param.value);
     auto entry = entry_bytes(name, previous, static_cast<std::uint8_t>(packed | (flagged ? kHasDefault : 0)),
@@ -207,7 +215,7 @@ std::vector<std::uint8_t> encode_param_upload(std::span<const Param> params) {
                                  static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8), 0, 0};
   std::string_view previous;
   for (const auto& param : sorted) {
-    const std::string_view name = fit_name(param.name, 16);
+    const std::string_view name = std::string_view(param.name).substr(0, 16);
     const std::uint8_t packed = packed_of(param.type);
     auto entry = entry_bytes(name, previous, packed, param.value, std::nullopt, packed);
     file.insert(file.end(), entry.begin(), entry.end());

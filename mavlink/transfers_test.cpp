@@ -79,6 +79,17 @@ TEST(ParamPck, WritingAsTheVehicleOffersIt) {
   EXPECT_EQ(read->at(1), (PackedParam{{"BIG", 2, 9}, 2.0f}));
 }
 
+TEST(ParamPck, LongNamesAreCutToWhatAnEntryHolds) {
+  auto file = encode_param_pck(std::vector<PackedParam>{{{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, 9}, std::nullopt},
+                                                        {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ_23456789", 2, 9}, std::nullopt}});
+  auto read = parse_param_pck(file);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->at(0).first.name, "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(read->at(1).first.name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ_2345");  // 15 shared and 16 new bytes
+  auto upload = parse_param_pck(encode_param_upload(std::vector<Param>{{"ABCDEFGHIJKLMNOPQRS", 1, 9}}));
+  EXPECT_EQ(upload->at(0).first.name, "ABCDEFGHIJKLMNOP");
+}
+
 TEST(ParamPck, UploadFileKeepsTheFirstOfEachNameAndItsLength) {
   auto file = encode_param_upload(std::vector<Param>{{"B", 300, 2}, {"A", 1, 9}, {"B", 5, 2}, {"C", -1e10f, 6}});
   EXPECT_EQ(file[0] | file[1] << 8, 0x671B);
