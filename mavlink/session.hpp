@@ -689,6 +689,26 @@ class Session {
 
   // ---- MAVLink FTP output and transfer steps.
   Effects ftp_output(const Address& address, files::Output output, std::uint64_t now);
+  // Cancels the FTP operation of `purpose` on the vehicle named `vehicle`.
+  Effects cancel_file(std::string_view vehicle, std::string_view purpose, std::uint64_t now);
+  // Writes every (request id, parameter) of a batch by PARAM_SET, in order.
+  Effects flush_batch(const Address& address, std::vector<std::pair<std::string, transfers::Param>> batch,
+                      std::uint64_t now);
+  // One step of the vehicle's mission upload.
+  Effects upload_step(const Address& address, transfers::Step<std::monostate> step, std::uint64_t now);
+  // Records a pending parameter write (one per name) and sends PARAM_SET.
+  Effects write_by_message(const Address& address, const std::string& request, transfers::Param param,
+                           std::uint64_t now);
+  // Batches the write when the vehicle takes parameter files, else writes it by message.
+  Effects set_parameter(std::string_view vehicle, const std::string& request, transfers::Param param,
+                        std::uint64_t now);
+  // One send effect per message, framed for the vehicle at `address`.
+  Effects outgoing(const Address& address, const std::vector<transfers::Out>& messages);
+  // The next step of the PX4 metadata download, told whether a file just ended.
+  Effects metadata_next(const Address& address, bool file_ended, std::uint64_t now);
+  // The tick's step for gathered parameter writes: a batch of more than 7 on
+  // a vehicle that takes parameter files goes as one file, any other by message.
+  Effects batch_step(std::uint64_t now);
 
   // ---- Gimbal control.
   // Turns a vehicle's gimbal at the given rates (rad/s); a rate supersedes a stop.
