@@ -167,7 +167,7 @@ Output FtpClient::parameters(std::uint64_t now) {
   Output out;
   std::erase_if(jobs_, [](const Job& j) { return std::holds_alternative<ReadParameters>(j); });
   if (active_ && std::holds_alternative<ReadParameters>(active_->job)) close_active(out);
-  jobs_.push_front(ReadParameters{});
+  jobs_.emplace_front(std::in_place_type<ReadParameters>);
   out.extend(start_next(now));
   return out;
 }
