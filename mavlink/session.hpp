@@ -536,6 +536,8 @@ class Session {
   };
   Priority priority(const std::string& link) const;
   std::uint32_t rank(const std::string& link) const;
+  // The rank of every ranked link at once (a link missing from it ranks 1).
+  std::map<std::string, std::uint32_t> ranks() const;
   std::vector<RouteHold> holds(const Address& address) const;
   std::vector<router::VehicleRoute> all_routes() const;
   std::vector<PeerKey> redundant_sources(const std::string& link, const std::string& peer,
@@ -544,7 +546,8 @@ class Session {
   // the vehicle's command and telemetry routes.
   tesmir_core::domain::vehicle::VehicleRoute route_record(const Address& address, std::uint64_t now,
                                                           const std::optional<Address>& command,
-                                                          const std::optional<Address>& telemetry) const;
+                                                          const std::optional<Address>& telemetry,
+                                                          const std::map<std::string, std::uint32_t>* ranks = nullptr) const;
 
   // ---- Route choice and link events.
   Effects reconcile(Effects effects, std::uint64_t now);

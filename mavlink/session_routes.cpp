@@ -116,7 +116,7 @@ Session::Priority Session::priority(const std::string& link) const {
           settings == route.link_settings.end() ? 0 : settings->second.created_us, link};
 }
 
-std::uint32_t Session::rank(const std::string& link) const {
+std::map<std::string, std::uint32_t> Session::ranks() const {
   std::set<std::string> ids;
   for (const auto& [id, settings] : route.link_settings) ids.insert(id);
   for (const auto& [address, vehicle] : vehicles) ids.insert(address.link);
@@ -125,10 +125,18 @@ std::uint32_t Session::rank(const std::string& link) const {
   for (const auto& id : ids)
     if (!route.unranked_links.contains(id)) ranked.push_back(priority(id));
   std::ranges::sort(ranked);
-  auto it = std::ranges::find(ranked, link, &Priority::link);
-  if (it == ranked.end()) return 1;
-  auto position = static_cast<std::uint64_t>(it - ranked.begin()) + 1;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(position, std::numeric_limits<std::uint32_t>::max()));
+  std::map<std::string, std::uint32_t> table;
+  std::uint64_t position = 0;
+  for (auto& p : ranked)
+    table.emplace(std::move(p.link),
+                  static_cast<std::uint32_t>(std::min<std::uint64_t>(++position, std::numeric_limits<std::uint32_t>::max())));
+  return table;
+}
+
+std::uint32_t Session::rank(const std::string& link) const {
+  auto table = ranks();
+  auto it = table.find(link);
+  return it == table.end() ? 1 : it->second;
 }
 
 // ---------------------------------------------------------------------------
@@ -175,12 +183,18 @@ std::vector<PeerKey> Session::redundant_sources(const std::string& link, const s
 
 // The record of one address as reported to the engine.
 VehicleRoute Session::route_record(const Address& address, std::uint64_t now, const std::optional<Address>& command,
-                                   const std::optional<Address>& telemetry) const {
+                                   const std::optional<Address>& telemetry,
+                                   const std::map<std::string, std::uint32_t>* ranks) const {
   VehicleRoute record;
   record.linkId = address.link;
   record.peer = address.peer;
   record.systemId = address.system;
-  record.priority = rank(address.link);
+  if (ranks) {
+    auto it = ranks->find(address.link);
+    record.priority = it == ranks->end() ? 1 : it->second;
+  } else {
+    record.priority = rank(address.link);
+  }
   record.reachable = reachable(address, now);
   record.writable = !send_failed(address) && !one_way(address) && link_writable(address.link);
   record.selected = command == address;
@@ -219,6 +233,9 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
   std::erase_if(route.current_routes, [&](const auto& entry) { return !by_vehicle.contains(entry.first); });
   std::erase_if(route.telemetry_routes, [&](const auto& entry) { return !by_vehicle.contains(entry.first); });
   std::erase_if(route.uplink, [&](const auto& entry) { return !vehicles.contains(entry.first); });
+
+  // Ranks depend on every link, not on the vehicle: worked out once.
+  const auto link_ranks = ranks();
 
   for (auto& [id, addresses] : by_vehicle) {
     {
@@ -359,7 +376,7 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
     observation.presence = telemetry ? Presence::Online : stale ? Presence::Stale : Presence::Offline;
 
     VehicleConnections connections;
-    for (const auto& address : addresses) connections.routes.push_back(route_record(address, now, target, telemetry));
+    for (const auto& address : addresses) connections.routes.push_back(route_record(address, now, target, telemetry, &link_ranks));
     connections.commandAvailable = target.has_value();
     auto reason = route.route_reasons.find(id);
     connections.reason = reason != route.route_reasons.end() ? reason->second : std::string(kNoCommandRoute);
