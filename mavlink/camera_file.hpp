@@ -65,6 +65,24 @@ struct ReadOutcome : std::variant<File, Failed, Pending, TooLarge> {
   bool operator==(const ReadOutcome&) const = default;
 };
 
+// The rest of a definition URI after a leading "mftp://" or "mavlinkftp://"
+// (the scheme in any ASCII case); none for any other URI.
+std::optional<std::string_view> after_scheme(std::string_view uri);
+
+// Where a definition URI points over MAVLink FTP: the component that serves
+// it, when the URI names one, and the path.
+struct FtpAddress {
+  std::optional<std::uint8_t> component;
+  std::string path;
+  bool operator==(const FtpAddress&) const = default;
+};
+
+// The FTP address of a definition URI: an optional "[;comp=N]" or "comp=N:"
+// before the path, the path trimmed; none when the URI is not one to read
+// (another scheme, a bad component, control characters, backslashes, ".."
+// segments, or a path of 0 or more than 200 bytes).
+std::optional<FtpAddress> ftp_address(std::string_view uri);
+
 class Reads {
  public:
   // Starts a read of `path` on a new FTP client of its own, replacing any

@@ -85,3 +85,48 @@ TEST(CameraFile, StartReplacesAndForgetDropsByAddress) {
 
 }  // namespace
 }  // namespace tesmir_mavlink::camera_file
+
+namespace tesmir_mavlink::camera_file {
+namespace {
+
+TEST(CameraFileUri, SchemeInAnyCase) {
+  EXPECT_EQ(after_scheme("MFTP://camera.xml"), "camera.xml");
+  EXPECT_EQ(after_scheme("mavlinkFTP://[;comp=100]/c.xml"), "[;comp=100]/c.xml");
+  EXPECT_EQ(after_scheme("ftp://host/c.xml"), std::nullopt);
+  EXPECT_EQ(after_scheme("https://host/c.xml"), std::nullopt);
+}
+
+TEST(CameraFileUri, FtpAddresses) {
+  const std::string long_path(200, 'a');
+  const std::vector<std::pair<std::string, std::optional<FtpAddress>>> cases{
+      {"mftp://[;comp=100]/camera.xml", FtpAddress{100, "/camera.xml"}},
+      {"mavlinkftp://comp=+7:camera.xml", FtpAddress{7, "camera.xml"}},
+      {"mftp:///fs/microsd/camera.xml", FtpAddress{std::nullopt, "/fs/microsd/camera.xml"}},
+      {"mftp://comp=0:x", FtpAddress{0, "x"}},
+      {"mftp://  /a.xml \t", FtpAddress{std::nullopt, "/a.xml"}},
+      {"mftp://\xc2\xa0/a.xml\xe3\x80\x80", FtpAddress{std::nullopt, "/a.xml"}},  // Unicode spaces
+      {"mftp://" + long_path, FtpAddress{std::nullopt, long_path}},
+      {"mftp://./a//b/./c/", FtpAddress{std::nullopt, "./a//b/./c/"}},
+      {"mftp://a..b/c..", FtpAddress{std::nullopt, "a..b/c.."}},
+      {"mftp://[;comp=256]/c.xml", std::nullopt},
+      {"mftp://[;comp=]/c.xml", std::nullopt},
+      {"mftp://[;comp=+]/c.xml", std::nullopt},
+      {"mftp://[;comp=-1]/c.xml", std::nullopt},
+      {"mftp://[;comp=1 ]/c.xml", std::nullopt},
+      {"mftp://comp=7/c.xml", std::nullopt},  // never closed
+      {"mftp://a/../b", std::nullopt},
+      {"mftp://..", std::nullopt},
+      {"mftp://a/..", std::nullopt},
+      {"mftp://   ", std::nullopt},
+      {"mftp://" + long_path + "a", std::nullopt},
+      {"mftp://a\\b", std::nullopt},
+      {"mftp://a\x01" "b", std::nullopt},
+      {"mftp://a\x7f" "b", std::nullopt},
+      {"mftp://a\xc2\x85" "b", std::nullopt},
+      {"ftp://a", std::nullopt},
+  };
+  for (const auto& [uri, want] : cases) EXPECT_EQ(ftp_address(uri), want) << uri;
+}
+
+}  // namespace
+}  // namespace tesmir_mavlink::camera_file
