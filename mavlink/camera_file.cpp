@@ -172,6 +172,11 @@ ReadOutcome Reads::event(const Key& key, const files::Event& event) {
       event.kind);
 }
 
+Read* Reads::find(const Key& key) {
+  auto it = reads_.find(key);
+  return it == reads_.end() ? nullptr : &it->second;
+}
+
 const Read* Reads::find(const Key& key) const {
   auto it = reads_.find(key);
   return it == reads_.end() ? nullptr : &it->second;

@@ -5,12 +5,14 @@
 // words every way a read ends. Pure: it returns what its FTP clients want
 // sent and the outcomes, and sends nothing itself.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -22,6 +24,8 @@ namespace tesmir_mavlink::camera_file {
 inline constexpr std::string_view kPurpose = "tesmir:camera-definition";
 // The largest definition file read.
 inline constexpr std::size_t kMostBytes = 1'048'576;
+// The longest a read may run.
+inline constexpr std::uint64_t kMostUs = 60'000'000;
 
 // Where a definition file is read: link, peer, system id and the component
 // that serves the file.
@@ -95,6 +99,25 @@ class Reads {
   files::Output stop(const Key& key, std::uint64_t now);
   // Takes one FTP event of the read under `key`.
   ReadOutcome event(const Key& key, const files::Event& event);
+  struct Ticked {
+    std::vector<std::pair<Key, files::Output>> outputs;  // of the reads with a client of their own
+    std::vector<Key> too_long;                           // reads that ran longer than a minute
+  };
+  // Lets each read's own client re-send or give up (the FTP timing goes to
+  // the client as it is), and lists the reads that ran too long; those are
+  // not ticked and are for the caller to stop. Shared reads are ticked with
+  // the vehicle's client.
+  template <class Timing>
+  Ticked tick(std::uint64_t now, const Timing& timing) {
+    Ticked ticked;
+    for (auto& [key, read] : reads_) {
+      if (now > read.started_us && now - read.started_us > kMostUs)
+        ticked.too_long.push_back(key);
+      else if (read.client)
+        ticked.outputs.emplace_back(key, read.client->tick(now, timing));
+    }
+    return ticked;
+  }
   // Drops, without a word to anyone, every read `drop` selects.
   template <class Pred>
   void forget(Pred&& drop) {
@@ -102,6 +125,8 @@ class Reads {
   }
 
   const Read* find(const Key& key) const;
+  // The read under `key`, to hand its own client the answers that arrive.
+  Read* find(const Key& key);
   bool empty() const { return reads_.empty(); }
 
  private:

@@ -24,7 +24,7 @@ TEST(CameraFile, ReadGathersBytesUntilFinished) {
   EXPECT_EQ(reads.find(own)->started_us, 5u);
   EXPECT_EQ(reads.find(own)->camera, 100);
   EXPECT_EQ(reads.event(own, data(3, 'a')), ReadOutcome{Pending{}});
-  EXPECT_EQ(reads.event(own, files::Event{std::string(kPurpose), files::Progress{"listing"}}), ReadOutcome{Pending{}});
+  EXPECT_EQ(reads.event(own, files::Event{std::string(kPurpose), files::ParamsDownloaded{}}), ReadOutcome{Pending{}});
   EXPECT_EQ(reads.event(own, data(2, 'b')), ReadOutcome{Pending{}});
   EXPECT_EQ(reads.event(own, finished()), (ReadOutcome{File{{'a', 'a', 'a', 'b', 'b'}}}));
   EXPECT_TRUE(reads.empty());

@@ -28,15 +28,16 @@ std::string_view bytes_text(const std::uint8_t* data, std::size_t size) {
 
 // The standard MAVLink FTP payload of one request.
 std::array<std::uint8_t, 251> ftp_payload(const transfers::FtpRequest& request) {
+  const auto& [data, offset, sequence, session, opcode, size] = request;
   std::array<std::uint8_t, 251> p{};
-  p[0] = static_cast<std::uint8_t>(request.sequence);
-  p[1] = static_cast<std::uint8_t>(request.sequence >> 8);
-  p[2] = request.session;
-  p[3] = request.opcode;
-  p[4] = request.size;
+  p[0] = static_cast<std::uint8_t>(sequence);
+  p[1] = static_cast<std::uint8_t>(sequence >> 8);
+  p[2] = session;
+  p[3] = opcode;
+  p[4] = size;
   // req_opcode, burst_complete and padding stay 0.
-  for (int i = 0; i < 4; ++i) p[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(request.offset >> (8 * i));
-  std::copy_n(request.data.begin(), std::min(request.data.size(), kFtpData), p.begin() + 12);
+  for (std::size_t i = 0; i < 4; ++i) p[8 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
+  std::copy_n(data.begin(), std::min(data.size(), kFtpData), p.begin() + 12);
   return p;
 }
 
