@@ -45,6 +45,27 @@ std::int16_t i16(const std::vector<std::uint8_t>& payload, std::size_t at) {
   return v;
 }
 
+// Only frames, no report; every FTP frame to (system, component).
+void only_ftp_frames_to(const Effects& effects, std::uint8_t system, std::uint8_t component) {
+  for (const auto& effect : effects) {
+    auto frame = seen(effect);
+    EXPECT_EQ(frame.id, 110u);
+    EXPECT_EQ(frame.payload[1], system);
+    EXPECT_EQ(frame.payload[2], component);
+  }
+}
+
+// The reports after the frames: the frames, all FTP frames to (system,
+// component), come first.
+Effects reports_after_ftp_frames(const Effects& effects, std::uint8_t system, std::uint8_t component) {
+  auto first_report = std::find_if(effects.begin(), effects.end(),
+                                   [](const Effect& e) { return !std::holds_alternative<Send>(e); });
+  only_ftp_frames_to(Effects(effects.begin(), first_report), system, component);
+  Effects reports(first_report, effects.end());
+  for (const auto& e : reports) EXPECT_FALSE(std::holds_alternative<Send>(e));
+  return reports;
+}
+
 struct SessionCamera : ::testing::Test {
   Session session{SessionConfig{}};
   void SetUp() override {
@@ -127,7 +148,7 @@ TEST_F(SessionCamera, DefinitionRefusals) {
             (Effects{CameraDefinitionRead{"ghost", 100, std::unexpected(std::string(
                                                            "This vehicle has no address in this session."))}}));
 
-  EXPECT_TRUE(session.camera_definition("veh", 100, std::nullopt, "/c.xml", 0).empty());
+  only_ftp_frames_to(session.camera_definition("veh", 100, std::nullopt, "/c.xml", 0), 3, 100);
   // The same serving component again, for another camera: refused, the running read untouched.
   EXPECT_EQ(session.camera_definition("veh", 101, std::uint8_t{100}, "/d.xml", 5),
             (Effects{CameraDefinitionRead{"veh", 101, std::unexpected(std::string(
@@ -137,15 +158,16 @@ TEST_F(SessionCamera, DefinitionRefusals) {
   EXPECT_EQ(session.camera_files.find(key(100))->started_us, 0u);
   // Once the first read ends, the component serves again.
   session.camera_file_event(key(100), {std::string(camera_file::kPurpose), files::Finished{}}, 1);
-  EXPECT_TRUE(session.camera_definition("veh", 101, std::uint8_t{100}, "/d.xml", 5).empty());
+  only_ftp_frames_to(session.camera_definition("veh", 101, std::uint8_t{100}, "/d.xml", 5), 3, 100);
 }
 
 TEST_F(SessionCamera, DefinitionFromTheAutopilotIsSharedAnyOtherIsDedicated) {
-  session.camera_definition("veh", 100, std::nullopt, "/c.xml", 0);
+  only_ftp_frames_to(session.camera_definition("veh", 100, std::nullopt, "/c.xml", 0), 3, 100);
   ASSERT_NE(session.camera_files.find(key(100)), nullptr);
   EXPECT_TRUE(session.camera_files.find(key(100))->client.has_value());
 
-  session.camera_definition("veh", 101, std::uint8_t{1}, "/d.xml", 0);  // the autopilot serves camera 101's file
+  // The autopilot serves camera 101's file: its own client, talking to the autopilot.
+  only_ftp_frames_to(session.camera_definition("veh", 101, std::uint8_t{1}, "/d.xml", 0), 3, 1);
   const auto* shared = session.camera_files.find(key(1));
   ASSERT_NE(shared, nullptr);
   EXPECT_FALSE(shared->client.has_value());
@@ -165,11 +187,12 @@ TEST_F(SessionCamera, FileOutputSendsFramesBeforeReportsAndCutsLongData) {
   output.events = {{std::string(camera_file::kPurpose), files::Data{{'a'}}},
                    {std::string(camera_file::kPurpose), files::Finished{}}};
   session.next_sequence();  // the counter is the session's, shared with every frame
+  const std::uint8_t before = session.sequence();
   auto effects = session.camera_file_output(key(100), output, 10);
   ASSERT_EQ(effects.size(), 3u);
   auto first = seen(effects[0]);
   EXPECT_EQ(first.id, 110u);  // FILE_TRANSFER_PROTOCOL
-  EXPECT_EQ(first.sequence, 2);
+  EXPECT_EQ(first.sequence, before + 1);
   EXPECT_EQ(first.system, 255);
   EXPECT_EQ(first.component, 190);
   EXPECT_EQ(first.payload[0], 0);    // target network
@@ -179,7 +202,7 @@ TEST_F(SessionCamera, FileOutputSendsFramesBeforeReportsAndCutsLongData) {
   EXPECT_EQ(std::vector<std::uint8_t>(first.payload.begin() + 3, first.payload.begin() + 15), head);
   EXPECT_EQ(std::count(first.payload.begin() + 15, first.payload.end(), 0xAB), 239);
   auto second = seen(effects[1]);
-  EXPECT_EQ(second.sequence, 3);
+  EXPECT_EQ(second.sequence, before + 2);
   EXPECT_EQ(second.payload[3 + 12], '/');
   EXPECT_EQ(second.payload[3 + 4], 2);  // the request's own size
   EXPECT_EQ(effects[2], (Effect{CameraDefinitionRead{"veh", 100, Bytes{'a'}}}));
@@ -197,7 +220,7 @@ TEST_F(SessionCamera, EventsOfAnEndedReadAreDropped) {
 TEST_F(SessionCamera, TooLargeFileStopsTheRead) {
   session.camera_definition("veh", 100, std::nullopt, "/c.xml", 0);
   const files::Event big{std::string(camera_file::kPurpose), files::Data{Bytes(camera_file::kMostBytes + 1, 1)}};
-  EXPECT_EQ(session.camera_file_event(key(100), big, 1),
+  EXPECT_EQ(reports_after_ftp_frames(session.camera_file_event(key(100), big, 1), 3, 100),
             (Effects{CameraDefinitionRead{
                 "veh", 100,
                 std::unexpected(std::string(
@@ -207,14 +230,16 @@ TEST_F(SessionCamera, TooLargeFileStopsTheRead) {
 
 TEST_F(SessionCamera, StoppedReadReportsItsReasonWhileTheVehicleIsKept) {
   session.camera_definition("veh", 100, std::uint8_t{1}, "/c.xml", 0);  // shared
-  EXPECT_EQ(session.camera_file_stopped(key(1), 100, "The file took longer than a minute to read.", 60'000'001),
+  EXPECT_EQ(reports_after_ftp_frames(
+                session.camera_file_stopped(key(1), 100, "The file took longer than a minute to read.", 60'000'001),
+                3, 1),
             (Effects{CameraDefinitionRead{"veh", 100,
                                           std::unexpected(std::string("The file took longer than a minute to read."))}}));
   EXPECT_EQ(session.camera_files.find(key(1)), nullptr);
 
   session.camera_definition("veh", 100, std::nullopt, "/c.xml", 0);  // dedicated
   session.vehicles.clear();
-  EXPECT_TRUE(session.camera_file_stopped(key(100), 100, "stop", 1).empty());
+  EXPECT_TRUE(reports_after_ftp_frames(session.camera_file_stopped(key(100), 100, "stop", 1), 3, 100).empty());
   EXPECT_EQ(session.camera_files.find(key(100)), nullptr);
 }
 
