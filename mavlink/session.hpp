@@ -408,8 +408,9 @@ struct CameraDefinitionRead {
 struct CameraSettingsSaid {
   std::string vehicle;
   std::uint8_t component = 0;
-  std::vector<camera_params::Said> values;
-  std::optional<std::string> error;
+  std::vector<camera_params::Setting> values;
+  std::optional<std::string> error;  // why the exchange ended as it did, or a note on it
+  bool ended = false;                // a listing or a round of reads is over
   bool operator==(const CameraSettingsSaid&) const = default;
 };
 
@@ -671,7 +672,22 @@ class Session {
                            const frame_build::Payload& message);
 
   // ---- Camera settings and definition files.
+  // Reads a camera's settings: every one when `names` is absent, else those named.
+  Effects camera_settings(std::string_view vehicle, std::uint8_t component,
+                          const std::optional<std::vector<std::string>>& names, std::uint64_t now);
+  // Fetches a camera's definition file from `serving` (the camera itself when absent).
+  Effects camera_definition(std::string_view vehicle, std::uint8_t component, std::optional<std::uint8_t> serving,
+                            std::string_view path, std::uint64_t now);
+  // The frame of one extended-parameter request, as a send.
+  Effect camera_param_send(const camera_params::Camera& camera, const camera_params::Request& request);
+  // A dedicated definition read's FTP output: its frames, then its events.
+  Effects camera_file_output(const camera_file::Key& key, files::Output output, std::uint64_t now);
   Effects camera_file_event(const camera_file::Key& key, const files::Event& event, std::uint64_t now);
+  Effects camera_file_stopped(const camera_file::Key& key, std::uint8_t camera, std::string reason, std::uint64_t now);
+  Effects camera_definition_said(const camera_file::Key& key, std::uint8_t camera,
+                                 std::expected<Bytes, std::string> result);
+  // A command refused before anything was sent.
+  static Effect withdrawn(std::string command, std::string reason);
   // The report a settings exchange's tell becomes, if any.
   std::optional<Effect> camera_told(const camera_params::Told& told);
 
