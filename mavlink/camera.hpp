@@ -4,6 +4,7 @@
 // marks as unknown left absent. And the session's registry of the cameras it
 // heard.
 
+#include "mavlink/address.hpp"
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -62,18 +63,7 @@ struct Stream {
 
 // A MAVLink component: link id, peer, system id, component id. Ordered by
 // link, then peer (texts bytewise), then system, then component.
-struct ComponentAddress {
-  std::string link;
-  std::string peer;
-  std::uint8_t system = 0;
-  std::uint8_t component = 0;
-  // Same link, peer and system: the same vehicle address.
-  bool same_vehicle(const ComponentAddress& other) const {
-    return system == other.system && link == other.link && peer == other.peer;
-  }
-  auto operator<=>(const ComponentAddress&) const = default;
-  bool operator==(const ComponentAddress&) const = default;
-};
+using tesmir_mavlink::ComponentAddress;
 
 // One request that is repeated until answered.
 struct Ask {

@@ -161,7 +161,7 @@ ReadOutcome Reads::event(const Key& key, const files::Event& event) {
           if (kind.timed_out) return Failed{std::string(kNoAnswer)};
           if (own_client && kind.text.starts_with(kVehicleSilent)) return Failed{std::string(kNoAnswer)};
           return Failed{reworded(kind.text)};
-        } else if constexpr (requires { kind.size; }) {
+        } else if constexpr (std::is_same_v<T, files::Opened>) {
           // The file was opened and the vehicle said how large it is.
           if (kind.size > kMostBytes) return TooLarge{std::string(kTooLarge)};
           return Pending{};

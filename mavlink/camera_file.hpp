@@ -5,6 +5,7 @@
 // words every way a read ends. Pure: it returns what its FTP clients want
 // sent and the outcomes, and sends nothing itself.
 
+#include "mavlink/address.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,14 +30,7 @@ inline constexpr std::uint64_t kMostUs = 60'000'000;
 
 // Where a definition file is read: link, peer, system id and the component
 // that serves the file.
-struct Key {
-  std::string link;
-  std::string peer;
-  std::uint8_t system = 0;
-  std::uint8_t component = 0;
-  auto operator<=>(const Key&) const = default;
-  bool operator==(const Key&) const = default;
-};
+using Key = ComponentAddress;
 
 // One running read.
 struct Read {

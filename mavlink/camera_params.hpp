@@ -5,6 +5,7 @@
 // and the limits after which a camera counts as silent. Pure and driven by
 // the caller's clock; it builds no frame and sends nothing itself.
 
+#include "mavlink/address.hpp"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -59,14 +60,7 @@ struct Said {
 
 // A camera: link id, peer, system id and component id. Ordered by link, then
 // peer (texts bytewise), then system, then component.
-struct Camera {
-  std::string link;
-  std::string peer;
-  std::uint8_t system = 0;
-  std::uint8_t component = 0;
-  auto operator<=>(const Camera&) const = default;
-  bool operator==(const Camera&) const = default;
-};
+using Camera = ComponentAddress;
 
 // One setting and its value.
 struct Setting {

@@ -3,6 +3,7 @@
 // gimbal actions as gimbal-manager commands, the rate frames that steer a
 // gimbal while a stick is held, and the registry of the gimbal managers heard.
 
+#include "mavlink/address.hpp"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -46,14 +47,7 @@ frame_build::Bytes px4_rates_frame(const frame_build::Header& header, std::uint8
 
 // A component heard on a link: (link id, peer, system id, component id),
 // ordered by link, peer (bytewise), system, component.
-struct Address {
-  std::string link;
-  std::string peer;
-  std::uint8_t system = 0;
-  std::uint8_t component = 0;
-  auto operator<=>(const Address&) const = default;
-  bool operator==(const Address&) const = default;
-};
+using Address = ComponentAddress;
 
 // What a component's HEARTBEAT says it is.
 enum class SourceKind : std::uint8_t { Vehicle, Gimbal, Component };

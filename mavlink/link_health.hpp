@@ -4,6 +4,7 @@
 // TIMESYNC ping, and how long ago the vehicle was last heard. A plain value
 // owned by the data plane; every operation takes the time from its caller.
 
+#include "mavlink/address.hpp"
 #include <compare>
 #include <cstdint>
 #include <deque>
@@ -24,13 +25,7 @@ using tesmir_core::domain::telemetry::RoundTripMissing;
 // Whether the uplink probe gets answers over an address.
 enum class Uplink : std::uint8_t { NotKnown, Answered, NotAnswered };
 
-struct Key {
-  std::string link;
-  std::string peer;
-  std::uint8_t system = 0;
-  auto operator<=>(const Key&) const = default;
-  bool operator==(const Key&) const = default;
-};
+using Key = VehicleAddress;
 
 // Frame accounting of one started second.
 struct Bucket {

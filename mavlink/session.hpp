@@ -5,6 +5,7 @@
 // microseconds and returns the effects it made (frames to send, reports for
 // the engine), in the order it made them.
 
+#include "mavlink/address.hpp"
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -80,24 +81,10 @@ SessionConfig make_config(std::uint64_t presence_stale_ms, std::uint64_t presenc
 
 // Where a vehicle is heard: link id, peer (the transport's text for the remote
 // end) and system id. Ordered by link, then peer, then system, texts bytewise.
-struct Address {
-  std::string link;
-  std::string peer;
-  std::uint8_t system = 0;
-  auto operator<=>(const Address&) const = default;
-  bool operator==(const Address&) const = default;
-};
+using Address = VehicleAddress;
 
 // A vehicle address with a component id.
-struct ComponentAddress {
-  std::string link;
-  std::string peer;
-  std::uint8_t system = 0;
-  std::uint8_t component = 0;
-  Address address() const { return {link, peer, system}; }
-  auto operator<=>(const ComponentAddress&) const = default;
-  bool operator==(const ComponentAddress&) const = default;
-};
+using tesmir_mavlink::ComponentAddress;
 
 // ---------------------------------------------------------------------------
 // Commands, mode checks, streams.

@@ -20,25 +20,9 @@ constexpr std::uint32_t kParamExtRequestList = 321;
 constexpr std::uint32_t kParamExtSet = 323;
 
 // The most data bytes one FTP payload carries after its 12-byte header.
-constexpr std::size_t kFtpData = 239;
 
 std::string_view bytes_text(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
-}
-
-// The standard MAVLink FTP payload of one request.
-std::array<std::uint8_t, 251> ftp_payload(const transfers::FtpRequest& request) {
-  const auto& [data, offset, sequence, session, opcode, size] = request;
-  std::array<std::uint8_t, 251> p{};
-  p[0] = static_cast<std::uint8_t>(sequence);
-  p[1] = static_cast<std::uint8_t>(sequence >> 8);
-  p[2] = session;
-  p[3] = opcode;
-  p[4] = size;
-  // req_opcode, burst_complete and padding stay 0.
-  for (std::size_t i = 0; i < 4; ++i) p[8 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
-  std::copy_n(data.begin(), std::min(data.size(), kFtpData), p.begin() + 12);
-  return p;
 }
 
 Address vehicle_address(const camera_file::Key& key) { return {key.link, key.peer, key.system}; }
@@ -51,7 +35,7 @@ Effect Session::withdrawn(std::string command, std::string reason) {
 
 Effects Session::camera_settings(std::string_view vehicle, std::uint8_t component,
                                  const std::optional<std::vector<std::string>>& names, std::uint64_t now) {
-  const auto address = find(vehicle);
+  const auto address = command_address(vehicle);
   if (!address)
     return {CameraSettingsSaid{std::string(vehicle), component, {}, std::string(kNoAddress), true}};
   const camera_params::Camera camera{address->link, address->peer, address->system, component};
@@ -96,7 +80,7 @@ Effects Session::camera_definition(std::string_view vehicle, std::uint8_t compon
   auto refused = [&](std::string_view text) {
     return Effects{CameraDefinitionRead{std::string(vehicle), component, std::unexpected(std::string(text))}};
   };
-  const auto address = find(vehicle);
+  const auto address = command_address(vehicle);
   if (!address) return refused(kNoAddress);
   auto kept = vehicles.find(*address);
   if (kept == vehicles.end()) return refused(kNoAddress);
@@ -118,7 +102,7 @@ Effects Session::camera_file_output(const camera_file::Key& key, files::Output o
   effects.reserve(output.requests.size());
   for (const auto& request : output.requests) {
     const auto header = next_header();
-    const auto payload = ftp_payload(request);
+    const auto payload = files::request_payload(request);
     frame_build::Payload p(kFileTransferProtocol);
     p.set("target_network", std::uint8_t{0})
         .set("target_system", key.system)
