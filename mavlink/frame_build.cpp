@@ -73,7 +73,7 @@ Bytes frame(const Header& header, const Payload& payload) {
   return frame(header, payload.id(), payload.bytes());
 }
 
-Bytes heartbeat(const Header& header, const Heartbeat& message) {
+Payload heartbeat_payload(const Heartbeat& message) {
   Payload p(0);
   p.set("type", message.type)
       .set("autopilot", message.autopilot)
@@ -81,11 +81,27 @@ Bytes heartbeat(const Header& header, const Heartbeat& message) {
       .set("custom_mode", message.custom_mode)
       .set("system_status", message.system_status)
       .set("mavlink_version", message.mavlink_version);
-  return frame(header, p);
+  return p;
 }
 
+Bytes heartbeat(const Header& header, const Heartbeat& message) { return frame(header, heartbeat_payload(message)); }
+
 Bytes ground_heartbeat(std::uint8_t system_id, std::uint8_t sequence) {
-  return heartbeat(Header{system_id, kGroundComponent, sequence}, Heartbeat{6, 8, 0, 0, 4, 3});
+  return heartbeat(Header{system_id, kGroundComponent, sequence}, kGroundHeartbeat);
+}
+
+Payload command_long(std::uint8_t target_system, std::uint8_t target_component, std::uint16_t command,
+                     std::initializer_list<float> params) {
+  static constexpr const char* kParams[] = {"param1", "param2", "param3", "param4", "param5", "param6", "param7"};
+  Payload p(76);
+  p.set("target_system", target_system)
+      .set("target_component", target_component)
+      .set("command", command)
+      .set("confirmation", std::uint8_t{0});
+  std::size_t i = 0;
+  for (float value : params)
+    if (i < std::size(kParams)) p.set(kParams[i++], value);
+  return p;
 }
 
 }  // namespace tesmir_mavlink::frame_build

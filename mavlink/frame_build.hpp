@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <span>
 #include <string_view>
@@ -88,10 +89,19 @@ struct Heartbeat {
   bool operator==(const Heartbeat&) const = default;
 };
 
+Payload heartbeat_payload(const Heartbeat& message);
 Bytes heartbeat(const Header& header, const Heartbeat& message);
 
-// The ground station's own HEARTBEAT: a GCS (6) with no autopilot (8), modes
-// 0, active (4), MAVLink version 3, from component 190.
+// What the ground station says of itself in its HEARTBEAT: a GCS (6) with no
+// autopilot (8), modes 0, active (4), MAVLink version 3.
+inline constexpr Heartbeat kGroundHeartbeat{6, 8, 0, 0, 4, 3};
+
+// The ground station's own HEARTBEAT, from component 190.
 Bytes ground_heartbeat(std::uint8_t system_id, std::uint8_t sequence);
+
+// COMMAND_LONG (76) to one component, confirmation 0: the parameters given
+// fill param1 on, the others stay 0.
+Payload command_long(std::uint8_t target_system, std::uint8_t target_component, std::uint16_t command,
+                     std::initializer_list<float> params = {});
 
 }  // namespace tesmir_mavlink::frame_build

@@ -27,12 +27,8 @@ milliseconds left(Clock::time_point deadline) {
 std::vector<std::uint8_t> ground_heartbeat(std::uint8_t own_system) { return frame_build::ground_heartbeat(own_system, 0); }
 
 std::vector<std::uint8_t> version_request(std::uint8_t own_system, const Heard& to) {
-  frame_build::Payload p(76);
-  p.set<std::uint8_t>("target_system", to.system_id);
-  p.set<std::uint8_t>("target_component", to.component_id);
-  p.set<std::uint16_t>("command", 512);  // MAV_CMD_REQUEST_MESSAGE
-  p.set<std::uint8_t>("confirmation", 0);
-  p.set<float>("param1", 148.0f);  // AUTOPILOT_VERSION
+  // MAV_CMD_REQUEST_MESSAGE for AUTOPILOT_VERSION (148).
+  const auto p = frame_build::command_long(to.system_id, to.component_id, 512, {148.0f});
   return frame_build::frame({own_system, kGroundComponent, 1}, p);
 }
 

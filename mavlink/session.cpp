@@ -11,36 +11,13 @@ SessionConfig make_config(std::uint64_t presence_stale_ms, std::uint64_t presenc
   return config;
 }
 
-std::vector<std::unique_ptr<producers::Producer>> make_producers() {
-  using namespace producers;
-  std::vector<std::unique_ptr<Producer>> all;
-  all.reserve(16);
-  all.push_back(std::make_unique<Fused>());
-  all.push_back(std::make_unique<Gps>());
-  all.push_back(std::make_unique<AttitudeProducer>());
-  all.push_back(std::make_unique<QuaternionProducer>());
-  all.push_back(std::make_unique<Power>());
-  all.push_back(std::make_unique<Hud>());
-  all.push_back(std::make_unique<MissionProgress>());
-  all.push_back(std::make_unique<Navigation>());
-  all.push_back(std::make_unique<Home>());
-  all.push_back(std::make_unique<Origin>());
-  all.push_back(std::make_unique<Servos>());
-  all.push_back(std::make_unique<RcInputs>());
-  all.push_back(std::make_unique<Health>());
-  all.push_back(std::make_unique<Terrain>());
-  all.push_back(std::make_unique<Gimbal>());
-  all.push_back(std::make_unique<CameraTracking>());
-  return all;
-}
-
 bool Vehicle::px4() const {
   if (autopilot.size() != 3) return false;
   auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
   return lower(autopilot[0]) == 'p' && lower(autopilot[1]) == 'x' && autopilot[2] == '4';
 }
 
-Session::Session(SessionConfig config) : config_(config), producers(make_producers()) {
+Session::Session(SessionConfig config) : config_(config), producers(producers::in_run_order()) {
   // A daemon started with an offline time below its stale time treats
   // vehicles as offline only once they are stale.
   config_.offline_after_us = std::max(config_.offline_after_us, config_.stale_after_us);

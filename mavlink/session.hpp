@@ -484,9 +484,6 @@ struct Remembered {
   std::map<ReportKey, std::uint64_t> gimbals;
 };
 
-// The sixteen telemetry producers, in the order they run on every message.
-std::vector<std::unique_ptr<producers::Producer>> make_producers();
-
 class Session {
  public:
   explicit Session(SessionConfig config);

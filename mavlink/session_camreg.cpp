@@ -6,7 +6,6 @@ namespace tesmir_mavlink::session {
 
 namespace {
 
-constexpr std::uint32_t kCommandLong = 76;
 constexpr std::uint16_t kRequestMessage = 512;       // MAV_CMD_REQUEST_MESSAGE
 constexpr std::uint16_t kSetMessageInterval = 511;   // MAV_CMD_SET_MESSAGE_INTERVAL
 constexpr std::uint16_t kRequestCameraInformation = 521;
@@ -15,13 +14,7 @@ constexpr std::uint16_t kRequestCameraInformation = 521;
 // confirmation 0 and parameters 3 to 7 zero.
 Effect command_to(Session& session, const camera::ComponentAddress& camera, std::uint16_t command, float param1,
                   float param2) {
-  frame_build::Payload payload(kCommandLong);
-  payload.set("target_system", camera.system)
-      .set("target_component", camera.component)
-      .set("command", command)
-      .set("confirmation", std::uint8_t{0})
-      .set("param1", param1)
-      .set("param2", param2);
+  const auto payload = frame_build::command_long(camera.system, camera.component, command, {param1, param2});
   return Send{camera.link, camera.peer, frame_build::frame(session.next_header(), payload)};
 }
 

@@ -6,7 +6,6 @@
 namespace tesmir_mavlink::session {
 
 namespace {
-constexpr std::uint32_t kHeartbeat = 0;
 constexpr std::uint32_t kTimesync = 111;
 }  // namespace
 
@@ -35,16 +34,7 @@ Effects Session::send_to(std::string_view vehicle, const named::NamedMessage& me
   return effects;
 }
 
-frame_build::Payload Session::ground_heartbeat() {
-  frame_build::Payload message(kHeartbeat);
-  message.set("type", std::uint8_t{6})                 // MAV_TYPE_GCS
-      .set("autopilot", std::uint8_t{8})               // MAV_AUTOPILOT_INVALID
-      .set("base_mode", std::uint8_t{0})
-      .set("custom_mode", std::uint32_t{0})
-      .set("system_status", std::uint8_t{4})           // MAV_STATE_ACTIVE
-      .set("mavlink_version", std::uint8_t{3});
-  return message;
-}
+frame_build::Payload Session::ground_heartbeat() { return frame_build::heartbeat_payload(frame_build::kGroundHeartbeat); }
 
 namespace {
 frame_build::Payload timesync(std::int64_t tc1, std::int64_t ts1, std::uint8_t system, std::uint8_t component) {

@@ -15,7 +15,6 @@ constexpr std::uint8_t kStopFrames = 3;
 // A vehicle silent for longer than this no longer gets the stops it was owed.
 constexpr std::uint64_t kStopSilenceUs = 2'500'000;
 
-constexpr std::uint32_t COMMAND_LONG = 76;
 constexpr std::uint16_t SET_MESSAGE_INTERVAL = 511;
 constexpr std::uint16_t REQUEST_MESSAGE = 512;
 constexpr float GIMBAL_MANAGER_INFORMATION = 280;
@@ -111,16 +110,13 @@ void Session::watch_gimbals(std::string_view vehicle, bool watch) {
 }
 
 Effect Session::ask_gimbal(const gimbal::Address& address, const gimbal::Request& request) {
-  frame_build::Payload p(COMMAND_LONG);
-  p.set("target_system", address.system).set("target_component", address.component);
-  if (std::holds_alternative<gimbal::AskInformation>(request)) {
-    p.set("command", REQUEST_MESSAGE).set("param1", GIMBAL_MANAGER_INFORMATION);
-  } else {
-    const auto& interval = std::get<gimbal::AskInterval>(request);
-    p.set("command", SET_MESSAGE_INTERVAL)
-        .set("param1", static_cast<float>(interval.message_id))
-        .set("param2", static_cast<float>(interval.interval_us));
-  }
+  const auto p =
+      std::holds_alternative<gimbal::AskInformation>(request)
+          ? frame_build::command_long(address.system, address.component, REQUEST_MESSAGE,
+                                      {static_cast<float>(GIMBAL_MANAGER_INFORMATION)})
+          : frame_build::command_long(address.system, address.component, SET_MESSAGE_INTERVAL,
+                                      {static_cast<float>(std::get<gimbal::AskInterval>(request).message_id),
+                                       static_cast<float>(std::get<gimbal::AskInterval>(request).interval_us)});
   return Send{address.link, address.peer, frame_build::frame(next_header(), p)};
 }
 

@@ -10,7 +10,6 @@ namespace tesmir_mavlink::session {
 
 namespace {
 
-constexpr std::uint32_t kCommandLong = 76;
 constexpr std::uint16_t kSetMessageInterval = 511;
 
 constexpr Session::StreamEntry kCommon[] = {
@@ -58,13 +57,8 @@ std::uint64_t since(std::uint64_t now, std::uint64_t then) { return now > then ?
 
 Bytes interval_request(const frame_build::Header& header, const Address& address, std::uint8_t component,
                        const Session::StreamEntry& entry) {
-  frame_build::Payload message(kCommandLong);
-  message.set("target_system", address.system)
-      .set("target_component", component)
-      .set("command", kSetMessageInterval)
-      .set("confirmation", std::uint8_t{0})
-      .set("param1", static_cast<float>(entry.message))
-      .set("param2", static_cast<float>(entry.interval_us));
+  const auto message = frame_build::command_long(address.system, component, kSetMessageInterval,
+                                                 {static_cast<float>(entry.message), static_cast<float>(entry.interval_us)});
   return frame_build::frame(header, message);
 }
 
