@@ -53,6 +53,19 @@ constexpr std::string_view kFtpRouteChanged = "The connection changed. The opera
 constexpr std::uint64_t kSettleUs = 10'000'000;
 constexpr std::string_view kNoCommandRoute = "No command connection is available";
 
+// Heartbeat times change with every heartbeat; alone they are no news.
+bool same_but_heartbeats(const VehicleConnections& a, const VehicleConnections& b) {
+  if (a.commandAvailable != b.commandAvailable || a.epoch != b.epoch || a.reason != b.reason || a.holds != b.holds ||
+      a.chosen != b.chosen || a.returnsTo != b.returnsTo || a.routes.size() != b.routes.size())
+    return false;
+  for (std::size_t i = 0; i < a.routes.size(); ++i) {
+    auto route = a.routes[i];
+    route.lastHeartbeatUs = b.routes[i].lastHeartbeatUs;
+    if (route != b.routes[i]) return false;
+  }
+  return true;
+}
+
 bool is_observation(const Effect& effect) { return std::holds_alternative<VehicleObserved>(effect); }
 
 }  // namespace
@@ -390,14 +403,7 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
     auto last = route.observed.find(id);
     bool send = last == route.observed.end() || !last->second.connections || noted.contains(id) ||
                 last->second.presence != observation.presence;
-    if (!send) {
-      // Heartbeat times change with every heartbeat; alone they are no news.
-      auto without_heartbeats = [](VehicleConnections c) {
-        for (auto& r : c.routes) r.lastHeartbeatUs = 0;
-        return c;
-      };
-      send = without_heartbeats(*last->second.connections) != without_heartbeats(*observation.connections);
-    }
+    if (!send) send = !same_but_heartbeats(*last->second.connections, *observation.connections);
     if (send) {
       route.observed[id] = observation;
       effects.emplace_back(VehicleObserved{std::move(observation)});
