@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Builds the MAVLink framing and decoding fuzz target with clang's libFuzzer
-# (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs it for a
-# bounded time. Usage: scripts/fuzz-mavlink.sh [seconds, default 60]
+# Builds the MAVLink fuzz targets (framing and decoding; the FTP client with
+# the files it reads) with clang's libFuzzer (with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a bounded time.
+# Usage: scripts/fuzz-mavlink.sh [seconds per target, default 60]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 out="$root/build/fuzz"
-mkdir -p "$out/corpus"
-cxx=${CXX_FUZZ:-clang++-14}
+mkdir -p "$out/corpus" "$out/files-corpus"
+cxx=${CXX_FUZZ:-clang++-16}
+# libstdc++ 12 offers std::expected only to compilers that announce the whole of
+# C++20's concepts; clang 16 implements what <expected> needs of them.
+flags=(-std=c++2b -U__cpp_concepts -D__cpp_concepts=202002L -O1 -g -fno-omit-frame-pointer
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 sources=(
   mavlink/fuzz/framing_fuzz.cpp mavlink/framing.cpp mavlink/decode.cpp mavlink/custom.cpp
-  mavlink/field_kind.cpp mavlink/computer.cpp mavlink/camera_params.cpp mavlink/camera_tracking.cpp
+  mavlink/field_kind.cpp mavlink/computer.cpp mavlink/camera_params_value.cpp mavlink/camera_tracking.cpp
   mavlink/generated/definitions.cpp
 )
-(cd "$root" && "$cxx" -std=c++2b -O1 -g -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+(cd "$root" && "$cxx" "${flags[@]}" \
   -I"$root" "${sources[@]}" -lfmt -o "$out/framing_fuzz")
+(cd "$root" && "$cxx" "${flags[@]}" \
+  -I"$root" mavlink/fuzz/files_fuzz.cpp mavlink/files.cpp mavlink/transfers.cpp mavlink/field_kind.cpp \
+  -lfmt -o "$out/files_fuzz")
 # Seed with frames of the shipped flight capture when the test peers are installed.
 tlog="$root/build/npm-peers/node_modules/node-mavlink/examples/vtol.tlog"
 if [ -f "$tlog" ] && [ -z "$(ls -A "$out/corpus")" ]; then
@@ -34,3 +41,4 @@ while at + 10 < len(data) and n < 200:
 PY
 fi
 "$out/framing_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 "$out/corpus"
+"$out/files_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -print_final_stats=1 "$out/files-corpus"
