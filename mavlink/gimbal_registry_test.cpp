@@ -309,6 +309,75 @@ TEST(GimbalRegistry, ForgetRemovesALinksSources) {
   EXPECT_EQ(g.sources.begin()->first, kOtherLink);
 }
 
+TEST(GimbalRegistry, DeviceFailuresReachTheAutopilotsGimbalByStandardComponent) {
+  Gimbals g;
+  g.heartbeat(kAutopilot, SourceKind::Vehicle, 0);
+  g.information(kAutopilot, info(2), 0);
+  g.information(kAutopilot, info(173), 0);
+  const Address gimbal2{"udp", "10.0.0.2:14550", 1, 171};
+  g.heartbeat(gimbal2, SourceKind::Gimbal, 0);
+  g.changed = false;
+  // Component 171 stands for device 2 of its autopilot.
+  g.failures(gimbal2, 0, 0x20);
+  EXPECT_TRUE(g.changed);
+  EXPECT_EQ(g.sources.at(kAutopilot).gimbals.at(2).device_failures, 0x20u);
+  // Component 173 is a device id of its own there and wins over the standard mapping (device 4 is unknown).
+  g.failures({"udp", "10.0.0.2:14550", 1, 173}, 0, 0x40);
+  EXPECT_EQ(g.sources.at(kAutopilot).gimbals.at(173).device_failures, 0x40u);
+  // Through the manager itself: the manager's word.
+  g.changed = false;
+  g.failures(kAutopilot, 2, 0x1);
+  EXPECT_TRUE(g.changed);
+  g.changed = false;
+  g.failures(kAutopilot, 2, 0x1);
+  EXPECT_FALSE(g.changed);
+  const auto list = g.listed();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].second.failure_flags, 0x21u);
+  // An attitude from 171 reaches no gimbal: attitudes know no standard mapping.
+  g.attitude(gimbal2, Attitude{{1, 0, 0, 0}, 0}, 0);
+  EXPECT_FALSE(g.sources.at(kAutopilot).gimbals.at(2).latest_attitude);
+}
+
+TEST(GimbalRegistry, ListedNamesTheDeviceComponentAndItsSilence) {
+  Gimbals g;
+  const Address other{"udp", "10.0.0.2:14550", 1, 100};
+  g.heartbeat(kAutopilot, SourceKind::Vehicle, 0);
+  g.heartbeat(kManager, SourceKind::Gimbal, 0);  // 154
+  g.heartbeat(other, SourceKind::Component, 0);
+  for (std::uint8_t id : {0, 1, 2, 200}) g.information(kAutopilot, info(id), 0);
+  g.information(other, info(3), 0);
+  g.sources.at(kManager).device_silent = true;
+  g.sources.at(kManager).heartbeat_at_us = 77;
+  const auto list = g.listed();
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0].second.device_component, std::nullopt);  // device 0 of an autopilot
+  EXPECT_EQ(list[1].second.device_component, 154);           // device 1: the standard component, heard
+  EXPECT_EQ(list[1].second.device_silent_since_us, 77u);
+  EXPECT_EQ(list[2].second.device_component, std::nullopt);  // device 2: no gimbal at 171
+  EXPECT_EQ(list[3].second.device_component, 200);
+  EXPECT_EQ(list[3].second.device_silent_since_us, std::nullopt);
+  EXPECT_EQ(list[4].first, other);
+  EXPECT_EQ(list[4].second.device_component, 100);  // a component manager speaks for its device 3
+  EXPECT_FLOAT_EQ(*list[4].second.limits[0], -0.5f * 57.29578f);
+}
+
+TEST(GimbalRegistry, AHeartbeatOfAnotherKindDropsTheGimbalsAndAsksAfresh) {
+  Gimbals g;
+  const Address other{"udp", "10.0.0.2:14550", 1, 100};
+  g.heartbeat(other, SourceKind::Component, 0);
+  g.information(other, info(3), 0);
+  g.changed = false;
+  g.heartbeat(other, SourceKind::Component, 100);
+  EXPECT_FALSE(g.changed);
+  g.heartbeat(other, SourceKind::Gimbal, 200);
+  EXPECT_TRUE(g.changed);
+  EXPECT_TRUE(g.sources.at(other).gimbals.empty());
+  EXPECT_FALSE(g.sources.at(other).information_received);
+  Facts facts;
+  EXPECT_EQ(g.requests(300, facts.get()), (Asks{{other, AskInformation{}}}));
+}
+
 // ---- Rate frames.
 
 struct Built {

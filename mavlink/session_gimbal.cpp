@@ -69,12 +69,10 @@ Effects Session::repeat_gimbal_stops(std::uint64_t now) {
   Effects out;
   for (auto it = gimbal_stops.begin(); it != gimbal_stops.end();) {
     const auto& [key, left] = *it;
+    // A vehicle that lost its route is no longer heard: a stop sent once it
+    // comes back could halt a gimbal the operator has turned since.
     const Vehicle* kept = vehicle_named(key.vehicle);
     auto address = kept ? find(key.vehicle) : std::nullopt;
-    if (kept && !address && kept->observation.vehicle == key.vehicle) {
-      ++it;  // the vehicle is still kept: its stop waits for a route
-      continue;
-    }
     auto at = address ? vehicles.find(*address) : vehicles.end();
     if (at == vehicles.end()) {
       it = gimbal_stops.erase(it);

@@ -136,20 +136,27 @@ TEST(SessionGimbal, AStopForAVehicleSilentTooLongIsDroppedUnsent) {
   EXPECT_TRUE(session.gimbal_stops.empty());
 }
 
-TEST(SessionGimbal, AStopWaitsForARouteWhileItsVehicleIsKeptAndIsDroppedWithIt) {
+TEST(SessionGimbal, AStopWhoseVehicleHasNoRouteAtTheTickIsForgotten) {
   Session session{SessionConfig{}};
   add_vehicle(session, "Ardupilotmega", 1'000'000);
   session.route.current_routes.clear();
   EXPECT_TRUE(session.gimbal_stop("veh", 154, 1).empty());
   EXPECT_EQ(session.gimbal_stops.at(kStop), 3);
+  // Still kept, but without a route: the stop is forgotten, not kept for later.
   EXPECT_TRUE(session.repeat_gimbal_stops(1'100'000).empty());
-  EXPECT_EQ(session.gimbal_stops.at(kStop), 3);
+  EXPECT_TRUE(session.gimbal_stops.empty());
   session.route.current_routes["veh"] = kAddress;
-  EXPECT_EQ(stops(session.repeat_gimbal_stops(1'200'000)), 1u);
+  EXPECT_TRUE(session.repeat_gimbal_stops(1'200'000).empty());
+
+  // A route back before the tick still gets the remaining frames.
+  session.route.current_routes.clear();
+  session.gimbal_stop("veh", 154, 1);
+  session.route.current_routes["veh"] = kAddress;
+  EXPECT_EQ(stops(session.repeat_gimbal_stops(1'300'000)), 1u);
   EXPECT_EQ(session.gimbal_stops.at(kStop), 2);
 
   session.vehicles.clear();
-  EXPECT_TRUE(session.repeat_gimbal_stops(1'300'000).empty());
+  EXPECT_TRUE(session.repeat_gimbal_stops(1'400'000).empty());
   EXPECT_TRUE(session.gimbal_stops.empty());
 }
 
