@@ -702,6 +702,22 @@ TEST_F(SessionRoutes, ATelemetrySwitchDropsWhatTheOldRouteGathered) {
   EXPECT_EQ(session.route.telemetry_routes.at("v"), kNet);
 }
 
+TEST_F(SessionRoutes, TheOldRouteOfAnotherVehicleLendsNoObservation) {
+  hear(kNow, {kRadio});
+  step(kNow);
+  ASSERT_EQ(current(), kRadio);
+  // The radio's record now belongs to another vehicle; "v" is left with its
+  // silent network record, which must be what its observation is made from.
+  session.vehicles.at(kRadio).observation.vehicle = "w";
+  auto out = session.reconcile({}, kNow + 1);
+  const auto& seen = session.route.observed.at("v");
+  EXPECT_EQ(seen.vehicle, "v");
+  EXPECT_EQ(seen.link, "net");
+  EXPECT_EQ(seen.presence, Presence::Offline);
+  for (const auto& observation : observations(out))
+    EXPECT_EQ(observation.link, observation.vehicle == "v" ? "net" : "radio") << observation.vehicle;
+}
+
 TEST_F(SessionRoutes, AVehicleHeardAgainContinuesItsEpochs) {
   hear(kNow);
   step(kNow);
