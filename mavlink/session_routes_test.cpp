@@ -900,6 +900,28 @@ TEST(SessionLinkEvents, InterruptRouteAnswersEverythingOnTheAddress) {
   EXPECT_EQ(session.interrupt_route(kNet), expected);
 }
 
+TEST(SessionLinkEvents, InterruptRouteEndsFileWorkBetweenThePlanAndTheWrites) {
+  Session session{SessionConfig{}};
+  auto& v = session.vehicles[kNet] = heard("v");
+  v.ftp.parameters(kNow);
+  v.ftp.file("listing", "/fs/microsd", kNow);
+  // Work on the parameter file holds as parameters, never as files.
+  EXPECT_EQ(session.holds(kNet), std::vector{RouteHold::Parameters});
+  v.mission_upload = transfers::MissionUpload{};
+  v.param_writes.push_back(write("BY_SET", 2));
+
+  auto effects = session.interrupt_route(kNet);
+  Effects expected;
+  expected.emplace_back(MissionUploaded{"v", std::unexpected(kLong)});
+  expected.emplace_back(ParametersDownloaded{"v", std::unexpected(kLong)});
+  expected.emplace_back(FileReported{
+      "v", files::Event{"listing", files::Failed{false, "The connection changed. The operation's outcome may be unknown"}}});
+  expected.emplace_back(ParameterWritten{ParamWriteFailed{0, kLong}, "BY_SET", 2, "v"});
+  EXPECT_EQ(effects, expected);
+  EXPECT_FALSE(session.vehicles.at(kNet).ftp.has_work());
+  EXPECT_TRUE(session.holds(kNet).empty());
+}
+
 TEST(SessionLinkEvents, InterruptedFileEvents) {
   using namespace files;
   std::vector<std::pair<std::string, Param>> batch{{"r1", {"A", 1, 9}}, {"r2", {"B", 2, 9}}};
