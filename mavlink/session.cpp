@@ -1,13 +1,22 @@
 #include "mavlink/session.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace tesmir_mavlink::session {
 
+namespace {
+// An operator's huge limit means "never", not whatever the product wraps to.
+std::uint64_t ms_to_us(std::uint64_t ms) {
+  constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return ms > most / 1000 ? most : ms * 1000;
+}
+}  // namespace
+
 SessionConfig make_config(std::uint64_t presence_stale_ms, std::uint64_t presence_offline_ms) {
   SessionConfig config;
-  config.stale_after_us = presence_stale_ms * 1000;
-  config.offline_after_us = std::max(presence_stale_ms, presence_offline_ms) * 1000;
+  config.stale_after_us = ms_to_us(presence_stale_ms);
+  config.offline_after_us = ms_to_us(std::max(presence_stale_ms, presence_offline_ms));
   return config;
 }
 

@@ -365,8 +365,11 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
         route.telemetry_routes.erase(id);
     }
 
+    // The record at the old route may have become another vehicle's; its
+    // observation says nothing of this one.
+    const auto own_current = current && is_own(*current) ? current : std::nullopt;
     const Vehicle* base = nullptr;
-    for (const auto& at : {telemetry, current})
+    for (const auto& at : {telemetry, own_current})
       if (!base && at)
         if (auto it = vehicles.find(*at); it != vehicles.end()) base = &it->second;
     if (!base) base = &vehicles.at(addresses.front());

@@ -702,6 +702,22 @@ TEST_F(SessionRoutes, ATelemetrySwitchDropsWhatTheOldRouteGathered) {
   EXPECT_EQ(session.route.telemetry_routes.at("v"), kNet);
 }
 
+TEST_F(SessionRoutes, TheOldRouteOfAnotherVehicleLendsNoObservation) {
+  hear(kNow, {kRadio});
+  step(kNow);
+  ASSERT_EQ(current(), kRadio);
+  // The radio's record now belongs to another vehicle; "v" is left with its
+  // silent network record, which must be what its observation is made from.
+  session.vehicles.at(kRadio).observation.vehicle = "w";
+  auto out = session.reconcile({}, kNow + 1);
+  const auto& seen = session.route.observed.at("v");
+  EXPECT_EQ(seen.vehicle, "v");
+  EXPECT_EQ(seen.link, "net");
+  EXPECT_EQ(seen.presence, Presence::Offline);
+  for (const auto& observation : observations(out))
+    EXPECT_EQ(observation.link, observation.vehicle == "v" ? "net" : "radio") << observation.vehicle;
+}
+
 TEST_F(SessionRoutes, AVehicleHeardAgainContinuesItsEpochs) {
   hear(kNow);
   step(kNow);
@@ -882,6 +898,28 @@ TEST(SessionLinkEvents, InterruptRouteAnswersEverythingOnTheAddress) {
   expected.clear();
   expected.emplace_back(MissionDownloaded{"v", std::unexpected(kLong)});
   EXPECT_EQ(session.interrupt_route(kNet), expected);
+}
+
+TEST(SessionLinkEvents, InterruptRouteEndsFileWorkBetweenThePlanAndTheWrites) {
+  Session session{SessionConfig{}};
+  auto& v = session.vehicles[kNet] = heard("v");
+  v.ftp.parameters(kNow);
+  v.ftp.file("listing", "/fs/microsd", kNow);
+  // Work on the parameter file holds as parameters, never as files.
+  EXPECT_EQ(session.holds(kNet), std::vector{RouteHold::Parameters});
+  v.mission_upload = transfers::MissionUpload{};
+  v.param_writes.push_back(write("BY_SET", 2));
+
+  auto effects = session.interrupt_route(kNet);
+  Effects expected;
+  expected.emplace_back(MissionUploaded{"v", std::unexpected(kLong)});
+  expected.emplace_back(ParametersDownloaded{"v", std::unexpected(kLong)});
+  expected.emplace_back(FileReported{
+      "v", files::Event{"listing", files::Failed{false, "The connection changed. The operation's outcome may be unknown"}}});
+  expected.emplace_back(ParameterWritten{ParamWriteFailed{0, kLong}, "BY_SET", 2, "v"});
+  EXPECT_EQ(effects, expected);
+  EXPECT_FALSE(session.vehicles.at(kNet).ftp.has_work());
+  EXPECT_TRUE(session.holds(kNet).empty());
 }
 
 TEST(SessionLinkEvents, InterruptedFileEvents) {

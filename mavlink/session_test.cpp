@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tesmir_mavlink::session {
 namespace {
 
@@ -23,6 +25,11 @@ TEST(Session, OfflineNeverBeforeStale) {
   auto config = make_config(20'000, 5'000);
   EXPECT_EQ(config.stale_after_us, 20'000'000u);
   EXPECT_EQ(config.offline_after_us, 20'000'000u);
+  constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+  auto huge = make_config(3'000, most / 1000 + 1);
+  EXPECT_EQ(huge.stale_after_us, 3'000'000u);
+  EXPECT_EQ(huge.offline_after_us, most);  // saturates instead of wrapping to a short limit
+  EXPECT_EQ(make_config(most, 0).stale_after_us, most);
   SessionConfig odd;
   odd.stale_after_us = 9;
   odd.offline_after_us = 2;
