@@ -161,7 +161,11 @@ std::vector<Told> Params::ack(const Camera& camera, const Said& said, std::uint6
     if (holds_value) one.values.insert_or_assign(said.param_id, said.value);
     return told;
   }
-  if (holds_value && keep_name(one, said.param_id)) one.values.insert_or_assign(said.param_id, said.value);
+  // Unasked, the value is kept only under a name kept for the camera, or
+  // one there is still room for; a pending read does not count here.
+  if (holds_value && (one.names.contains(said.param_id) ||
+                      (one.names.size() < kMostNames && one.names.insert(said.param_id).second)))
+    one.values.insert_or_assign(said.param_id, said.value);
   return told;
 }
 

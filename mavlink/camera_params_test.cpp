@@ -221,6 +221,25 @@ TEST(CameraParams, AcknowledgementsWithoutAWrite) {
   EXPECT_EQ(params.find(other), nullptr);
 }
 
+TEST(CameraParams, AnAcknowledgementWithoutAWriteKeepsItsValueOnlyUnderAKeptName) {
+  Params params;
+  params.read(cam, {"ASKED"}, 0);
+  params.ack(cam, ack_of("ASKED", Value{std::uint8_t{1}}, 0), s);
+  EXPECT_TRUE(params.find(cam)->names.contains("ASKED"));
+  EXPECT_EQ(settings_of(params.take()).values, (std::vector<Setting>{{"ASKED", Value{std::uint8_t{1}}}}));
+
+  // Every name slot taken: a name only asked for is not kept from an acknowledgement.
+  Params full;
+  full.list(cam, 0);
+  for (std::uint16_t i = 0; i < kMostNames; ++i)
+    full.value(cam, value_of("S" + std::to_string(i), Value{std::uint8_t{1}}, 2000, i), s);
+  full.take();
+  full.read(cam, {"ASKED"}, s);
+  full.ack(cam, ack_of("ASKED", Value{std::uint8_t{1}}, 2), s);
+  EXPECT_FALSE(full.find(cam)->names.contains("ASKED"));
+  EXPECT_TRUE(full.take().empty());
+}
+
 TEST(CameraParams, ForgetTellsWaitingWritesAsUnanswered) {
   Params params;
   params.set(cam, "c1", "ISO", Value{std::uint32_t{200}}, 0);

@@ -136,6 +136,10 @@ Effects Session::ftp_output(const Address& address, files::Output output, std::u
     effects.insert(effects.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   };
 
+  // A metadata file cancelled for its size may still have events in this
+  // output (its last bytes come with its end): they belong to the dropped
+  // file, not to the one asked for next.
+  bool metadata_cancelled = false;
   for (auto& event : output.events) {
     auto found = vehicles.find(address);
     if (found == vehicles.end()) break;  // a vehicle no longer kept gets nothing more
@@ -194,9 +198,11 @@ Effects Session::ftp_output(const Address& address, files::Output output, std::u
     }
 
     if (event.purpose == kMetadataPurpose) {
+      if (metadata_cancelled) continue;
       if (auto* data = std::get_if<files::Data>(&event.kind)) {
         v.metadata_buffer.insert(v.metadata_buffer.end(), data->bytes.begin(), data->bytes.end());
         if (v.metadata_buffer.size() > kMetadataLimit) {
+          metadata_cancelled = true;
           auto cancelled = v.ftp.cancel(kMetadataPurpose, now);
           v.metadata_buffer.clear();
           v.metadata.done(std::unexpected(std::string("they are too large")));

@@ -196,6 +196,21 @@ TEST(SessionFtp, MetadataOverSixteenMebibytesIsCancelledBeforeTheNextFileIsAsked
   EXPECT_TRUE(vehicle(session).metadata_buffer.empty());
 }
 
+TEST(SessionFtp, TheEndOfAMetadataFileCancelledForItsSizeIsNotTakenAsItsOutcome) {
+  auto session = make("Px4");
+  ASSERT_TRUE(vehicle(session).metadata.read("mftp:///params.json"));
+  vehicle(session).metadata_buffer = Bytes(16'777'216, 0);
+  // The last bytes and the end of the read arrive in one output.
+  files::Output output;
+  output.events.push_back({std::string(kMetadata), files::Data{Bytes(1, 0), 16'777'216}});
+  output.events.push_back({std::string(kMetadata), files::Finished{}});
+  auto effects = session.ftp_output(kAddress, output, 0);
+  EXPECT_EQ(vehicle(session).metadata.last(), (std::expected<Bytes, std::string>(std::unexpected("they are too large"))));
+  // The next file is asked for once; nothing of the dropped file is kept for it.
+  EXPECT_EQ(ftp_opcodes(effects), (std::vector<std::uint8_t>{ResetSessions}));
+  EXPECT_TRUE(vehicle(session).metadata_buffer.empty());
+}
+
 TEST(SessionFtp, ParametersDownloadedAsAFile) {
   for (const std::string autopilot : {"Ardupilotmega", "Px4"}) {
     auto session = make(autopilot);
