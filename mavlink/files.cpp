@@ -140,6 +140,13 @@ bool FtpClient::reading_parameters() const {
   return std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return std::holds_alternative<ReadParameters>(j); });
 }
 
+bool FtpClient::works_on_parameters() const {
+  auto parameters = [](const Job& j) {
+    return std::holds_alternative<ReadParameters>(j) || std::holds_alternative<WriteParameters>(j);
+  };
+  return (active_ && parameters(active_->job)) || std::any_of(jobs_.begin(), jobs_.end(), parameters);
+}
+
 // ---- Queuing and starting.
 
 Output FtpClient::file(std::string_view tag, Op op, std::uint64_t now) {

@@ -257,6 +257,8 @@ class FtpClient {
   bool has_work() const;
   // The current operation or a queued job downloads the parameter file.
   bool downloads_parameters() const { return reading_parameters(); }
+  // The current operation or a queued job reads or writes the parameter file.
+  bool works_on_parameters() const;
   bool reading_parameters() const;
 
   // ---- Operations.

@@ -161,7 +161,7 @@ std::vector<RouteHold> Session::holds(const Address& address) const {
   if (it == vehicles.end()) return command ? std::vector{RouteHold::Command} : std::vector<RouteHold>{};
   const auto& vehicle = it->second;
   // FTP work on the parameter file is a parameter exchange, not a file one.
-  bool ftp_parameters = vehicle.ftp.downloads_parameters();
+  bool ftp_parameters = vehicle.ftp.works_on_parameters();
   std::vector<RouteHold> held;
   if (vehicle.armed) held.push_back(RouteHold::Armed);
   if (command) held.push_back(RouteHold::Command);

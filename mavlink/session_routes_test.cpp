@@ -922,6 +922,15 @@ TEST(SessionLinkEvents, InterruptRouteEndsFileWorkBetweenThePlanAndTheWrites) {
   EXPECT_TRUE(session.holds(kNet).empty());
 }
 
+TEST(SessionLinkEvents, AParameterFileWriteHoldsAsParameters) {
+  Session session{SessionConfig{}};
+  auto& v = session.vehicles[kNet] = heard("v");
+  v.ftp.write_batch({{"r1", {"A", 1, 9}}});
+  EXPECT_EQ(session.holds(kNet), std::vector{RouteHold::Parameters});
+  v.ftp.start_next(kNow);
+  EXPECT_EQ(session.holds(kNet), std::vector{RouteHold::Parameters});
+}
+
 TEST(SessionLinkEvents, InterruptedFileEvents) {
   using namespace files;
   std::vector<std::pair<std::string, Param>> batch{{"r1", {"A", 1, 9}}, {"r2", {"B", 2, 9}}};
