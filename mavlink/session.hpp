@@ -531,8 +531,20 @@ class Session {
   // the vehicle's command and telemetry routes.
   tesmir_core::domain::vehicle::VehicleRoute route_record(const Address& address, std::uint64_t now,
                                                           const std::optional<Address>& command,
-                                                          const std::optional<Address>& telemetry,
-                                                          const std::map<std::string, std::uint32_t>* ranks = nullptr) const;
+                                                          const std::optional<Address>& telemetry) const;
+  // What the route tests say of one address at one time, with its record.
+  struct RouteFacts {
+    const Vehicle* record = nullptr;
+    bool reachable = false;
+    bool usable = false;
+    bool writable = false;  // sends go through and the link may write
+    bool commandable = false;
+  };
+  RouteFacts route_facts(const Address& address, std::uint64_t now) const;
+  tesmir_core::domain::vehicle::VehicleRoute route_record(const Address& address, const RouteFacts& facts,
+                                                          std::uint32_t priority,
+                                                          const std::optional<Address>& command,
+                                                          const std::optional<Address>& telemetry) const;
 
   // ---- Route choice and link events.
   Effects reconcile(Effects effects, std::uint64_t now);

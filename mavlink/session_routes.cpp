@@ -194,25 +194,20 @@ std::vector<PeerKey> Session::redundant_sources(const std::string& link, const s
   return sources;
 }
 
-// The record of one address as reported to the engine.
-VehicleRoute Session::route_record(const Address& address, std::uint64_t now, const std::optional<Address>& command,
-                                   const std::optional<Address>& telemetry,
-                                   const std::map<std::string, std::uint32_t>* ranks) const {
+// The record of one address as reported to the engine, from what is known of it.
+VehicleRoute Session::route_record(const Address& address, const RouteFacts& facts, std::uint32_t priority,
+                                   const std::optional<Address>& command,
+                                   const std::optional<Address>& telemetry) const {
   VehicleRoute record;
   record.linkId = address.link;
   record.peer = address.peer;
   record.systemId = address.system;
-  if (ranks) {
-    auto it = ranks->find(address.link);
-    record.priority = it == ranks->end() ? 1 : it->second;
-  } else {
-    record.priority = rank(address.link);
-  }
-  record.reachable = reachable(address, now);
-  record.writable = !send_failed(address) && !one_way(address) && link_writable(address.link);
+  record.priority = priority;
+  record.reachable = facts.reachable;
+  record.writable = facts.writable;
   record.selected = command == address;
   record.telemetry = telemetry == address;
-  if (auto it = vehicles.find(address); it != vehicles.end()) record.lastHeartbeatUs = it->second.observation.heard_at_us;
+  if (facts.record) record.lastHeartbeatUs = facts.record->observation.heard_at_us;
   if (auto it = route.link_health.find(address); it != route.link_health.end()) {
     record.roundTripUs = round_trip_us(it->second.roundTripMs);
     record.lossPerMille = loss_per_mille(it->second.lossPercent);
@@ -225,6 +220,21 @@ VehicleRoute Session::route_record(const Address& address, std::uint64_t now, co
   return record;
 }
 
+Session::RouteFacts Session::route_facts(const Address& address, std::uint64_t now) const {
+  RouteFacts facts;
+  if (auto it = vehicles.find(address); it != vehicles.end()) facts.record = &it->second;
+  facts.reachable = reachable(address, now);
+  const bool through = !send_failed(address) && !one_way(address);
+  facts.writable = through && link_writable(address.link);
+  facts.usable = facts.reachable && through;
+  facts.commandable = facts.usable && facts.writable;
+  return facts;
+}
+
+VehicleRoute Session::route_record(const Address& address, std::uint64_t now, const std::optional<Address>& command,
+                                   const std::optional<Address>& telemetry) const {
+  return route_record(address, route_facts(address, now), rank(address.link), command, telemetry);
+}
 
 // ---------------------------------------------------------------------------
 // Route choice.
@@ -262,13 +272,17 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
       addresses = std::move(sorted);
     }
 
+    // What each address can do, worked out once for the whole step.
+    std::vector<RouteFacts> facts;
+    facts.reserve(addresses.size());
     std::vector<Address> commandables;
     for (const auto& address : addresses) {
-      if (usable(address, now))
+      facts.push_back(route_facts(address, now));
+      if (facts.back().usable)
         route.usable_since.try_emplace(address, now);
       else
         route.usable_since.erase(address);
-      if (commandable(address, now)) commandables.push_back(address);
+      if (facts.back().commandable) commandables.push_back(address);
     }
     auto is_commandable = [&](const Address& a) { return std::ranges::find(commandables, a) != commandables.end(); };
     auto is_own = [&](const Address& a) { return std::ranges::find(addresses, a) != addresses.end(); };
@@ -343,8 +357,8 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
 
     std::optional<Address> telemetry = target;
     if (!telemetry) {
-      auto it = std::ranges::find_if(addresses, [&](const Address& a) { return reachable(a, now); });
-      if (it != addresses.end()) telemetry = *it;
+      for (std::size_t i = 0; i < addresses.size() && !telemetry; ++i)
+        if (facts[i].reachable) telemetry = addresses[i];
     }
     auto old_telemetry = route.telemetry_routes.find(id);
     std::optional<Address> was;
@@ -372,14 +386,15 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
     for (const auto& at : {telemetry, own_current})
       if (!base && at)
         if (auto it = vehicles.find(*at); it != vehicles.end()) base = &it->second;
-    if (!base) base = &vehicles.at(addresses.front());
+    if (!base) base = facts.front().record;
     Observation observation = base->observation;
 
     std::set<std::string> aliases;
     std::uint64_t last_heartbeat = 0;
     bool stale = false;
-    for (const auto& address : addresses) {
-      const auto& seen = vehicles.at(address).observation;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      const auto& address = addresses[i];
+      const auto& seen = facts[i].record->observation;
       aliases.insert(seen.aliases.begin(), seen.aliases.end());
       last_heartbeat = std::max(last_heartbeat, seen.heard_at_us);
       auto heartbeat_age = age(now, seen.heard_at_us);
@@ -392,7 +407,11 @@ Effects Session::reconcile(Effects effects, std::uint64_t now) {
     observation.presence = telemetry ? Presence::Online : stale ? Presence::Stale : Presence::Offline;
 
     VehicleConnections connections;
-    for (const auto& address : addresses) connections.routes.push_back(route_record(address, now, target, telemetry, &link_ranks));
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      auto rank = link_ranks.find(addresses[i].link);
+      connections.routes.push_back(route_record(addresses[i], facts[i], rank == link_ranks.end() ? 1 : rank->second,
+                                                target, telemetry));
+    }
     connections.commandAvailable = target.has_value();
     auto reason = route.route_reasons.find(id);
     connections.reason = reason != route.route_reasons.end() ? reason->second : std::string(kNoCommandRoute);
