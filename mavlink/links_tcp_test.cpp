@@ -11,8 +11,9 @@
 
 #include <thread>
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+
+#include "mavlink/io_thread_test_util.hpp"
 
 namespace tesmir_mavlink::links {
 namespace {
@@ -21,22 +22,8 @@ namespace asio = boost::asio;
 using namespace std::chrono_literals;
 using tesmir_core::domain::link_failure::LinkFailureKind;
 using tesmir_core::domain::link_failure::LinkOperation;
+using test::IoThread;
 
-// Runs an io_context on a thread of its own for the length of a test.
-class IoThread {
- public:
-  IoThread() : work_(asio::make_work_guard(io)), thread_([this] { io.run(); }) {}
-  ~IoThread() {
-    work_.reset();
-    io.stop();
-    thread_.join();
-  }
-  asio::io_context io;
-
- private:
-  asio::executor_work_guard<asio::io_context::executor_type> work_;
-  std::thread thread_;
-};
 
 // Plain blocking sockets on 127.0.0.1 for the other side.
 struct Fd {

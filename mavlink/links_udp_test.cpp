@@ -14,13 +14,14 @@
 #include <functional>
 #include <thread>
 
-#include <boost/asio/executor_work_guard.hpp>
 
 #include "core/encoding/json.hpp"
 #include "mavlink/decode.hpp"
 #include "mavlink/dialect.hpp"
 #include "mavlink/frame_build.hpp"
 #include "mavlink/framing.hpp"
+#include "mavlink/io_thread_test_util.hpp"
+#include "mavlink/peer_test_util.hpp"
 
 namespace tesmir_mavlink::links {
 namespace {
@@ -30,6 +31,9 @@ namespace json = tesmir_core::encoding::json;
 using namespace std::chrono_literals;
 using tesmir_core::domain::link_failure::LinkFailureKind;
 using udp::Clock;
+using test::camel;
+using test::from_hex;
+using test::IoThread;
 
 // ---------------------------------------------------------------------------
 // Pure parts
@@ -121,20 +125,6 @@ TEST(UdpGate, LeasesLastTwoSecondsFromTheirRenewal) {
 // ---------------------------------------------------------------------------
 // On loopback
 
-class IoThread {
- public:
-  IoThread() : work_(asio::make_work_guard(io)), thread_([this] { io.run(); }) {}
-  ~IoThread() {
-    work_.reset();
-    io.stop();
-    thread_.join();
-  }
-  asio::io_context io;
-
- private:
-  asio::executor_work_guard<asio::io_context::executor_type> work_;
-  std::thread thread_;
-};
 
 // A plain blocking UDP socket on 127.0.0.1 for the other side.
 class Peer {
@@ -410,30 +400,6 @@ TEST(UdpLink, RegistrationHeartbeatsGoOutAtOnceOnlyWhileTheGateAllows) {
 // ---------------------------------------------------------------------------
 // Against node-mavlink
 
-const std::string node_modules = std::string(TESMIR_SOURCE_DIR) + "/build/npm-peers/node_modules";
-const std::string script = std::string(TESMIR_SOURCE_DIR) + "/mavlink/testdata/peer/udp.js";
-
-Bytes from_hex(const std::string& hex) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-std::string camel(std::string_view snake) {
-  std::string out;
-  bool up = false;
-  for (char c : snake) {
-    if (c == '_') {
-      up = true;
-      continue;
-    }
-    out.push_back(up && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-    up = false;
-  }
-  return out;
-}
-
 // Every field the generic decoder reads from `frame` equals the peer's value.
 void same_fields(std::span<const std::uint8_t> frame, const json::Value& theirs) {
   const auto f = decode::read_frame(frame);
@@ -455,10 +421,8 @@ void same_fields(std::span<const std::uint8_t> frame, const json::Value& theirs)
 }
 
 TEST(UdpLink, ANodeMavlinkPeerAndATargetLinkExchangeFramesBothWays) {
-  if (std::system("command -v node >/dev/null 2>&1") != 0 ||
-      !std::filesystem::exists(node_modules + "/node-mavlink/package.json"))
-    GTEST_SKIP() << "node or node-mavlink missing: run scripts/setup.sh";
-  const std::string command = "NODE_PATH='" + node_modules + "' node '" + script + "'";
+  if (!test::peer_available()) GTEST_SKIP() << "node or node-mavlink missing: run scripts/setup.sh";
+  const std::string command = test::peer_command("udp.js");
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_TRUE(pipe);
   char line[256];

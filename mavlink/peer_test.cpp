@@ -16,20 +16,20 @@
 #include "mavlink/decode.hpp"
 #include "mavlink/dialect.hpp"
 #include "mavlink/framing.hpp"
+#include "mavlink/peer_test_util.hpp"
 
 namespace tesmir_mavlink {
 namespace {
 
 namespace json = tesmir_core::encoding::json;
 using Bytes = std::vector<std::uint8_t>;
+using test::camel;
+using test::from_hex;
 
-const std::string node_modules = std::string(TESMIR_SOURCE_DIR) + "/build/npm-peers/node_modules";
-const std::string script = std::string(TESMIR_SOURCE_DIR) + "/mavlink/testdata/peer/frames.js";
 
 std::optional<std::string> run_peer() {
-  if (std::system("command -v node >/dev/null 2>&1") != 0) return std::nullopt;
-  if (!std::filesystem::exists(node_modules + "/node-mavlink/package.json")) return std::nullopt;
-  const std::string command = "NODE_PATH='" + node_modules + "' node '" + script + "'";
+  if (!test::peer_available()) return std::nullopt;
+  const std::string command = test::peer_command("frames.js");
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return std::nullopt;
   std::string out;
@@ -55,26 +55,6 @@ const json::Value* peer() {
   const json::Value* peer_output = peer();                                         \
   if (!peer_output) GTEST_SKIP() << "node or node-mavlink missing: run scripts/setup.sh"
 
-Bytes from_hex(const std::string& hex) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-// node-mavlink names fields in lower camel case.
-std::string camel(std::string_view snake) {
-  std::string out;
-  bool up = false;
-  for (char c : snake) {
-    if (c == '_') {
-      up = true;
-      continue;
-    }
-    out.push_back(up && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
-    up = false;
-  }
-  return out;
-}
 
 // A value as the peer prints it: 64-bit integers as decimal text, non-finite
 // reals as null, arrays element by element.
