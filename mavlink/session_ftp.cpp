@@ -22,12 +22,6 @@ constexpr std::size_t kMetadataLimit = 16'777'216;
 // A batch of more than this many parameter writes goes as one file.
 constexpr std::size_t kBatchByMessageMost = 7;
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::uint32_t clamp32(std::uint64_t v) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -154,7 +148,7 @@ Effects Session::ftp_output(const Address& address, files::Output output, std::u
         continue;
       }
       auto& params = *downloaded->result;
-      v.param_batching = !lower(v.autopilot).starts_with("px4");
+      v.param_batching = !v.px4();
       std::vector<std::pair<std::string, float>> pairs;
       std::map<std::string, float> values;
       pairs.reserve(params.size());
