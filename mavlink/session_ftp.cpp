@@ -3,7 +3,6 @@
 // cancellation, PX4 metadata and mission upload steps.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
